@@ -1,0 +1,20 @@
+# quillmere_add_test(NAME <name> SOURCES <files...> LIBS <libs...> [GUI] [SERIAL] [BOOK])
+#   GUI    the test opens windows: it needs a display, so it runs one at a time
+#   SERIAL the test must not run beside others (shared printer, window manager)
+#   BOOK   link the real book's resources into the test
+function(quillmere_add_test)
+  cmake_parse_arguments(T "GUI;SERIAL;BOOK" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock quillmere_testsupport)
+  if(T_BOOK)
+    target_link_libraries(${T_NAME} PRIVATE quillmere_book)
+  endif()
+  set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  set_tests_properties(${T_NAME} PROPERTIES
+    ENVIRONMENT "QUILLMERE_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;QUILLMERE_BOOK_DIR=${QUILLMERE_BOOK_DIR}"
+    TIMEOUT 600)
+  if(T_GUI OR T_SERIAL)
+    set_tests_properties(${T_NAME} PROPERTIES RUN_SERIAL TRUE LABELS gui)
+  endif()
+endfunction()
