@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace content {
+
+// Copies a resource byte for byte into a temporary file. The resource is opened first, so a
+// missing one leaves no file. Throws platform::Exception("Resource <name> not found") or
+// ("Cannot create file <path>").
+void ExtractPlain(const QString& type, const QString& name, const QString& path);
+
+// Inflates chapter n into the chapter file "5.rtf" in 4096-byte blocks. The file is created
+// first, so a missing chapter leaves it empty. Throws platform::Exception with
+// "Cannot create file <path>", "Resource trial<n> not found", or "error" for a damaged or
+// truncated stream (the blocks written before stay in the file).
+void InflateChapter(int n);
+
+// The chapter file every inflation writes.
+QString ChapterFile();
+
+}  // namespace content

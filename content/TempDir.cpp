@@ -1,0 +1,35 @@
+#include "content/TempDir.h"
+
+#include <QStandardPaths>
+
+#include "platform/Files.h"
+
+namespace content {
+namespace {
+
+QString& Override() {
+  static QString path;
+  return path;
+}
+
+}  // namespace
+
+QString TempDir() {
+  if (!Override().isEmpty()) return Override();
+  static const QString path =
+      QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/quillmere");
+  return path;
+}
+
+QString TempFile(const QString& name) { return TempDir() + u'/' + name; }
+
+void EnsureTempDir() {
+  const QString dir = TempDir();
+  if (!platform::DirectoryExists(dir)) platform::CreateDir(dir);
+}
+
+void DeleteTempFile(const QString& path) { platform::DeleteFile(path); }
+
+void SetTempDirForTesting(const QString& path) { Override() = path; }
+
+}  // namespace content

@@ -1,0 +1,140 @@
+#include "forms/book.h"
+
+#include "content/Extraction.h"
+#include "content/TempDir.h"
+#include "forms/search.h"
+#include "forms/work.h"
+#include "platform/Application.h"
+#include "platform/KeyboardLayout.h"
+#include "platform/MessageBox.h"
+
+using namespace platform;
+
+Tbookf* bookf = nullptr;
+
+namespace {
+constexpr TColor kCream = 15532031;
+}
+
+Tbookf::Tbookf() : TSkinnedForm(QStringLiteral("bookf")) {
+  SetClientSize(792, 578);
+  SetColor(clBlack);
+  SetFormStyle(TFormStyle::fsStayOnTop);
+  SetKeyPreview(true);
+
+  Image1 = new TImage(this, QStringLiteral("Image1"));
+  Image1->SetBounds(0, 0, 800, 600);
+  Image1->SetAutoSize(true);
+
+  ListBox1 = new TListBox(this, QStringLiteral("ListBox1"));
+  ListBox1->SetBounds(44, 57, 713, 112);
+  ListBox1->SetBiDiMode(TBiDiMode::bdRightToLeft);
+  ListBox1->SetColor(kCream);
+  ListBox1->SetFlat(true);
+  ListBox1->SetItemHeight(13);
+  ListBox1->SetTabOrder(0);
+  ListBox1->OnClick = Bind(this, &Tbookf::ListBox1Click);
+
+  PopupMenu1 = new TPopupMenu(this, QStringLiteral("PopupMenu1"));
+  N1 = PopupMenu1->Add(QStringLiteral("N1"), QStringLiteral("نسخ"));
+  N1->OnClick = Bind(this, &Tbookf::N1Click);
+
+  RichEdit1 = new TRichEdit(this, QStringLiteral("RichEdit1"));
+  RichEdit1->SetBounds(45, 243, 711, 308);
+  RichEdit1->SetBiDiMode(TBiDiMode::bdRightToLeft);
+  RichEdit1->SetColor(kCream);
+  RichEdit1->SetFlat(true);
+  RichEdit1->SetReadOnly(true);
+  RichEdit1->SetScrollBars(TScrollStyle::ssVertical);
+  RichEdit1->SetPopupMenu(PopupMenu1);
+  RichEdit1->SetTabOrder(1);
+
+  Edit1 = new TEdit(this, QStringLiteral("Edit1"));
+  Edit1->SetBounds(569, 194, 141, 25);
+  Edit1->SetBiDiMode(TBiDiMode::bdRightToLeft);
+  Edit1->SetColor(kCream);
+  Edit1->SetTabOrder(2);
+
+  const auto move = Bind(this, &Tbookf::Label1MouseMove);
+  const auto leave = Bind(this, &Tbookf::Label1MouseLeave);
+  Label4 = HotSpot(QStringLiteral("Label4"), {720, 192, 73, 33}, Bind(this, &Tbookf::Button2Click),
+                   Bind(this, &Tbookf::Label4MouseMove), Bind(this, &Tbookf::Label4MouseLeave));
+  Label1 = HotSpot(QStringLiteral("Label1"), {761, 4, 33, 28}, Bind(this, &Tbookf::Label1Click), move, leave);
+  Label2 = HotSpot(QStringLiteral("Label2"), {727, 4, 33, 28}, Bind(this, &Tbookf::Label2Click), move, leave);
+  Label3 = HotSpot(QStringLiteral("Label3"), {710, 565, 65, 28}, Bind(this, &Tbookf::Label1Click), move, leave);
+  Label5 = HotSpot(QStringLiteral("Label5"), {32, 555, 80, 28}, Bind(this, &Tbookf::Label5Click), move, leave);
+
+  OnCreate = Bind(this, &Tbookf::FormCreate);
+  OnShow = Bind(this, &Tbookf::FormShow);
+  OnKeyDown = Bind(this, &Tbookf::FormKeyDown);
+}
+
+void Tbookf::FormCreate(TObject*) {
+  LoadKeyboardLayout(QStringLiteral("00000401"), KLF_ACTIVATE);
+  ListBox1->Items()->Clear();
+  const QString list = content::TempFile(QStringLiteral("1.txt"));
+  content::ExtractPlain(QStringLiteral("txt"), QStringLiteral("text1"), list);
+  Form1->RichEdit1->Lines()->LoadFromFile(list);
+  QStringList titles;
+  TRichEditLines* lines = Form1->RichEdit1->Lines();
+  for (int i = 0; i < lines->Count(); ++i) titles << (*lines)[i];
+  ListBox1->Items()->AddStrings(titles);
+  content::DeleteTempFile(list);
+}
+
+void Tbookf::FormShow(TObject*) {
+  SetWidth(800);
+  SetHeight(600);
+  Edit1->SetText(QString());
+  ListBox1->SetItemIndex(searchf->hit_chapter - 1);
+  RichEdit1->SetFocus();
+  RichEdit1->SetSelLength(searchf->hit_length);
+  RichEdit1->Perform(EM_SCROLLCARET, 0, 0);
+  Application->SetTopmost();
+  LoadSkin(4);
+}
+
+void Tbookf::FormKeyDown(TObject*, Word& Key, TShiftState) {
+  if (Key == VK_RETURN) FindNext();
+}
+
+void Tbookf::ListBox1Click(TObject*) {
+  const int n = ListBox1->ItemIndex() + 1;
+  content::InflateChapter(n);
+  RichEdit1->Lines()->LoadFromFile(content::ChapterFile());
+  RichEdit1->Perform(EM_SCROLLCARET, 0, 0);
+  content::DeleteTempFile(content::ChapterFile());
+}
+
+void Tbookf::Button2Click(TObject*) { FindNext(); }
+
+void Tbookf::FindNext() {
+  const int start = RichEdit1->SelLength() != 0 ? RichEdit1->SelStart() + RichEdit1->SelLength() : 0;
+  const int total = RichEdit1->GetTextLen();
+  const QString word = Edit1->Text();
+  const int pos = RichEdit1->FindText(word, start, total - start, stMatchCase);
+  if (pos == -1) {
+    ShowMessage(QStringLiteral("ليس هناك نتائج للبحث"));
+    return;
+  }
+  RichEdit1->SetFocus();
+  RichEdit1->SetSelStart(pos);
+  RichEdit1->Perform(EM_SCROLLCARET, 0, 0);
+  RichEdit1->SetSelLength(static_cast<int>(word.size()));
+}
+
+void Tbookf::Label1Click(TObject*) { Close(); }
+
+void Tbookf::Label2Click(TObject*) { Application->Minimize(); }
+
+void Tbookf::Label5Click(TObject*) {
+  RichEdit1->SetPageRect(TRect{100, 100, 4300, 6400});
+  RichEdit1->Print(QStringLiteral("print"));
+}
+
+void Tbookf::N1Click(TObject*) { RichEdit1->CopyToClipboard(); }
+
+void Tbookf::Label4MouseMove(TObject*, TShiftState, int, int) { HandCursor(); }
+void Tbookf::Label4MouseLeave(TObject*) { DefaultCursor(); }
+void Tbookf::Label1MouseMove(TObject*, TShiftState, int, int) { HandCursor(); }
+void Tbookf::Label1MouseLeave(TObject*) { DefaultCursor(); }

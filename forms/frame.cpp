@@ -1,0 +1,28 @@
+#include "forms/frame.h"
+
+#include "content/Extraction.h"
+#include "content/TempDir.h"
+
+using namespace platform;
+
+TSkinnedForm::TSkinnedForm(const QString& name) : TForm(name) {
+  SetBorderStyle(TFormBorderStyle::bsNone);
+  SetPosition(TPosition::poScreenCenter);
+}
+
+void TSkinnedForm::LoadSkin(int n) {
+  const QString file = content::TempFile(QString::number(n) + QStringLiteral(".jpg"));
+  content::ExtractPlain(QStringLiteral("jpg"), QStringLiteral("image") + QString::number(n), file);
+  Image1->Picture()->LoadFromFile(file);
+  content::DeleteTempFile(file);
+}
+
+TLabel* TSkinnedForm::HotSpot(const QString& name, QRect rect, TNotifyEvent click,
+                              TMouseMoveEvent move, TNotifyEvent leave) {
+  auto* label = new TLabel(this, name);
+  label->SetBounds(rect.x(), rect.y(), rect.width(), rect.height());
+  label->OnClick = std::move(click);
+  label->OnMouseMove = std::move(move);
+  label->OnMouseLeave = std::move(leave);
+  return label;
+}

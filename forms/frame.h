@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/Form.h"
+#include "platform/Image.h"
+#include "platform/Label.h"
+
+// What the program's skinned windows share: the skin picture loaded through the temporary
+// directory, hot spots with the hand cursor, close and minimise.
+class TSkinnedForm : public platform::TForm {
+ public:
+  explicit TSkinnedForm(const QString& name);
+
+ protected:
+  // Extracts "image<n>" into "<n>.jpg", loads it into Image1 and deletes the file. A failure
+  // leaves the previous picture and propagates, so the rest of the show handler is skipped.
+  void LoadSkin(int n);
+  void HandCursor() { SetCursor(platform::crHandPoint); }
+  void DefaultCursor() { SetCursor(platform::crDefault); }
+  // A transparent hot spot at its rectangle, with its click handler and the cursor handlers.
+  platform::TLabel* HotSpot(const QString& name, QRect rect, platform::TNotifyEvent click,
+                            platform::TMouseMoveEvent move, platform::TNotifyEvent leave);
+
+  platform::TImage* Image1 = nullptr;
+};

@@ -1,0 +1,138 @@
+#include "forms/search.h"
+
+#include "content/Extraction.h"
+#include "content/TempDir.h"
+#include "forms/book.h"
+#include "forms/work.h"
+#include "platform/Application.h"
+#include "platform/MessageBox.h"
+
+using namespace platform;
+
+Tsearchf* searchf = nullptr;
+
+namespace {
+// Allocated once for the whole run; about 3 MB, too large for a plain global of the program.
+std::array<Tser_table, kMaxHits + 1>& HitTable() {
+  static auto* table = new std::array<Tser_table, kMaxHits + 1>();
+  return *table;
+}
+std::array<QString, kMaxTitles + 1>& TitleTable() {
+  static auto* table = new std::array<QString, kMaxTitles + 1>();
+  return *table;
+}
+}  // namespace
+
+std::array<Tser_table, kMaxHits + 1>& ser_hits = HitTable();
+std::array<QString, kMaxTitles + 1>& chapter_titles = TitleTable();
+
+Tsearchf::Tsearchf() : TSkinnedForm(QStringLiteral("searchf")) {
+  SetClientSize(640, 251);
+  SetColor(clBlack);
+  SetFormStyle(TFormStyle::fsStayOnTop);
+  SetKeyPreview(true);
+
+  Edit1 = new TEdit(this, QStringLiteral("Edit1"));
+  Edit1->SetBounds(220, 30, 127, 21);
+  Edit1->SetBiDiMode(TBiDiMode::bdRightToLeft);
+  Edit1->SetTabOrder(0);
+
+  RichEdit1 = new TRichEdit(this, QStringLiteral("RichEdit1"));
+  RichEdit1->SetBounds(8, 0, 185, 49);
+  RichEdit1->SetVisible(false);
+  RichEdit1->SetTabOrder(1);
+
+  ListBox1 = new TListBox(this, QStringLiteral("ListBox1"));
+  ListBox1->SetBounds(20, 74, 601, 142);
+  ListBox1->SetBiDiMode(TBiDiMode::bdRightToLeft);
+  ListBox1->SetItemHeight(13);
+  ListBox1->SetTabOrder(2);
+  ListBox1->OnDblClick = Bind(this, &Tsearchf::ListBox1DblClick);
+
+  const auto move = Bind(this, &Tsearchf::Label4MouseMove);
+  const auto leave = Bind(this, &Tsearchf::Label4MouseLeave);
+  Label4 = HotSpot(QStringLiteral("Label4"), {360, 24, 65, 33}, Bind(this, &Tsearchf::Button1Click), move, leave);
+  Label1 = HotSpot(QStringLiteral("Label1"), {610, 7, 25, 20}, Bind(this, &Tsearchf::Label1Click), move, leave);
+  Label2 = HotSpot(QStringLiteral("Label2"), {583, 6, 29, 25}, Bind(this, &Tsearchf::Label2Click), move, leave);
+
+  Image1 = new TImage(this, QStringLiteral("Image1"));
+  Image1->SetAlign(TAlign::alClient);
+
+  OnShow = Bind(this, &Tsearchf::FormShow);
+  OnKeyDown = Bind(this, &Tsearchf::FormKeyDown);
+}
+
+void Tsearchf::FormShow(TObject*) {
+  LoadSkin(3);
+  TRichEditLines* lines = Form1->RichEdit1->Lines();
+  const int n = std::min(lines->Count(), kMaxTitles);
+  for (int i = 1; i <= n; ++i) chapter_titles[i] = (*lines)[i - 1];
+}
+
+void Tsearchf::Button1Click(TObject*) { Search(); }
+
+void Tsearchf::FormKeyDown(TObject*, Word& Key, TShiftState) {
+  if (Key != VK_RETURN) return;
+  Search();
+}
+
+void Tsearchf::Search() {
+  ListBox1->Items()->Clear();
+  content::EnsureTempDir();
+  int hits = 0;
+  TRichEditLines* data = Form1->RichEdit1->Lines();
+  const int chapters = data->Count();
+  const QString query = Edit1->Text();
+  const QString gap(21, u' ');
+  QStringList lines;
+  // Lines gathered so far reach the list even when a chapter fails half-way.
+  struct Flush {
+    TListBox* list;
+    QStringList& lines;
+    ~Flush() { list->Items()->AddStrings(lines); }
+  } flush{ListBox1, lines};
+  for (int n = 1; n <= chapters && hits < kMaxHits; ++n) {
+    content::InflateChapter(n);
+    RichEdit1->Lines()->LoadFromFile(content::ChapterFile());
+    RichEdit1->SetSelStart(0);
+    RichEdit1->SetSelLength(0);
+    // Chapters past the title table take their title straight from the data window.
+    const QString title = n <= kMaxTitles ? chapter_titles[n] : (*data)[n - 1];
+    int pos = RichEdit1->FindText(query, 0, RichEdit1->GetTextLen(), stMatchCase);
+    while (pos != -1 && hits < kMaxHits) {
+      const int k = ++hits;
+      RichEdit1->SetSelStart(pos);
+      RichEdit1->SetSelLength(static_cast<int>(query.size()));
+      Tser_table& slot = ser_hits[k];
+      slot.sel_start = RichEdit1->SelStart();
+      slot.sel_length = RichEdit1->SelLength();
+      slot.chapter = n;
+      slot.title = title;
+      const int next = RichEdit1->SelStart() + RichEdit1->SelLength();
+      pos = RichEdit1->FindText(query, next, RichEdit1->GetTextLen() - next, stMatchCase);
+      lines << query + gap + title;
+    }
+  }
+  if (hits == 0) ShowMessage(QStringLiteral("ليس هناك نتائج للبحث"));
+}
+
+void Tsearchf::ListBox1DblClick(TObject*) {
+  const int s = ListBox1->ItemIndex() + 1;
+  if (s < 1 || s > kMaxHits) return;
+  const Tser_table& hit = ser_hits[s];
+  content::InflateChapter(hit.chapter);
+  bookf->RichEdit1->Lines()->LoadFromFile(content::ChapterFile());
+  hit_start = hit.sel_start;
+  hit_length = hit.sel_length;
+  hit_chapter = hit.chapter;
+  bookf->RichEdit1->SetSelStart(hit_start);
+  bookf->Show();
+}
+
+void Tsearchf::Label1Click(TObject*) { Close(); }
+
+void Tsearchf::Label2Click(TObject*) { Application->Minimize(); }
+
+void Tsearchf::Label4MouseMove(TObject*, TShiftState, int, int) { HandCursor(); }
+
+void Tsearchf::Label4MouseLeave(TObject*) { DefaultCursor(); }

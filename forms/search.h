@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+
+#include "forms/frame.h"
+#include "platform/Edit.h"
+#include "platform/ListBox.h"
+#include "platform/RichEdit.h"
+
+// One hit of the whole-book search.
+struct Tser_table {
+  int sel_start = 0;
+  int sel_length = 0;
+  int chapter = 0;
+  QString title;
+};
+
+// Tables of fixed size for the whole run, numbered from 1 (slot 0 is never used).
+constexpr int kMaxHits = 100000;
+constexpr int kMaxTitles = 1000;
+extern std::array<Tser_table, kMaxHits + 1>& ser_hits;
+extern std::array<QString, kMaxTitles + 1>& chapter_titles;
+
+// The whole-book search and its hit list.
+class Tsearchf : public TSkinnedForm {
+ public:
+  Tsearchf();
+
+  platform::TEdit* Edit1;
+  platform::TRichEdit* RichEdit1;
+  platform::TListBox* ListBox1;
+  platform::TLabel* Label4;
+  platform::TLabel* Label1;
+  platform::TLabel* Label2;
+
+  // The hit last opened, read by the reader at each of its showings.
+  int hit_start = 0;
+  int hit_length = 0;
+  int hit_chapter = 0;
+
+  void FormShow(platform::TObject* Sender);
+  void Button1Click(platform::TObject* Sender);
+  void FormKeyDown(platform::TObject* Sender, platform::Word& Key, platform::TShiftState Shift);
+  void ListBox1DblClick(platform::TObject* Sender);
+  void Label1Click(platform::TObject* Sender);
+  void Label2Click(platform::TObject* Sender);
+  void Label4MouseMove(platform::TObject* Sender, platform::TShiftState Shift, int X, int Y);
+  void Label4MouseLeave(platform::TObject* Sender);
+
+ private:
+  void Search();
+};
+
+extern Tsearchf* searchf;

@@ -1,0 +1,47 @@
+#include "forms/splash.h"
+
+#include "forms/main.h"
+#include "platform/Application.h"
+
+using namespace platform;
+
+Tsplashf* splashf = nullptr;
+
+Tsplashf::Tsplashf() : TSkinnedForm(QStringLiteral("splashf")) {
+  SetClientSize(552, 316);
+  SetColor(clBlack);
+  Timer1 = new TTimer(this, 3000);
+  Timer1->OnTimer = Bind(this, &Tsplashf::Timer1Timer);
+  Timer2 = new TTimer(this, 1500);
+  Timer2->OnTimer = Bind(this, &Tsplashf::Timer2Timer);
+  Image1 = new TImage(this, QStringLiteral("Image1"));
+  Image1->SetBounds(0, 0, 550, 315);
+  Image1->SetAutoSize(true);
+  Image1->OnClick = Bind(this, &Tsplashf::Image1Click);
+  OnShow = Bind(this, &Tsplashf::FormShow);
+}
+
+void Tsplashf::FormShow(TObject*) {
+  closing = false;
+  Timer1->SetEnabled(true);
+  LoadSkin(1);
+}
+
+void Tsplashf::Timer1Timer(TObject*) {
+  mainf->Timer1->SetEnabled(true);
+  mainf->ShowModal();
+}
+
+void Tsplashf::Timer2Timer(TObject*) {
+  Timer2->SetEnabled(false);
+  Application->Terminate();
+}
+
+void Tsplashf::Image1Click(TObject*) {
+  if (closing) {
+    Application->Terminate();
+    return;
+  }
+  Timer1->SetEnabled(false);
+  mainf->ShowModal();
+}

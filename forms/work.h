@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/Form.h"
+#include "platform/RichEdit.h"
+
+// The data window: never shown, it holds the contents list, one chapter title per line.
+class TForm1 : public platform::TForm {
+ public:
+  TForm1();
+  platform::TRichEdit* RichEdit1;
+};
+
+extern TForm1* Form1;

@@ -1,0 +1,232 @@
+#include "platform/Form.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QScreen>
+
+#include "platform/Application.h"
+#include "platform/FormWindow.h"
+
+namespace platform {
+namespace {
+
+Word VirtualKey(const QKeyEvent* event) {
+  const int key = event->key();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) return VK_RETURN;
+  if (key == Qt::Key_Escape) return VK_ESCAPE;
+  return static_cast<Word>(key & 0xFFFF);
+}
+
+TShiftState ShiftOf(Qt::KeyboardModifiers modifiers) {
+  TShiftState shift = 0;
+  if (modifiers & Qt::ShiftModifier) shift |= ssShift;
+  if (modifiers & Qt::AltModifier) shift |= ssAlt;
+  if (modifiers & Qt::ControlModifier) shift |= ssCtrl;
+  return shift;
+}
+
+// Gives a form with key preview every key before the focused control sees it. Only the first
+// delivery counts: a key the control ignores travels on to its parents through the same filter.
+class KeyPreviewFilter : public QObject {
+ public:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    QWidget* focus = QApplication::focusWidget();
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget || (focus ? object != focus : !widget->isWindow())) return false;
+    auto* window = qobject_cast<FormWindow*>(widget->window());
+    if (!window || !window->Form()->KeyPreview()) return false;
+    auto* key_event = static_cast<QKeyEvent*>(event);
+    Word key = VirtualKey(key_event);
+    window->Form()->PreviewKey(key, ShiftOf(key_event->modifiers()));
+    return key == 0;
+  }
+};
+
+void EnsureKeyPreviewFilter() {
+  static KeyPreviewFilter* filter = nullptr;
+  if (!filter && qApp) {
+    filter = new KeyPreviewFilter;
+    filter->setParent(qApp);
+    qApp->installEventFilter(filter);
+  }
+}
+
+}  // namespace
+
+TForm::TForm(const QString& name) : name_(name), window_(std::make_unique<FormWindow>(this)) {
+  EnsureKeyPreviewFilter();
+  window_->setObjectName(name);
+  window_->setWindowTitle(name);
+  window_->setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+TForm::~TForm() {
+  // Controls delete their widgets before the window goes.
+  controls_.clear();
+  components_.clear();
+}
+
+QWidget* TForm::Widget() const { return window_.get(); }
+
+void TForm::SetBorderStyle(TFormBorderStyle style) {
+  border_style_ = style;
+  window_->setWindowFlag(Qt::FramelessWindowHint, style == TFormBorderStyle::bsNone);
+}
+
+void TForm::SetFormStyle(TFormStyle style) {
+  form_style_ = style;
+  window_->setWindowFlag(Qt::WindowStaysOnTopHint, style == TFormStyle::fsStayOnTop);
+}
+
+void TForm::SetColor(TColor color) {
+  QPalette palette = window_->palette();
+  palette.setColor(QPalette::Window, ToQColor(color));
+  window_->setPalette(palette);
+  window_->setAutoFillBackground(true);
+}
+
+void TForm::SetBiDiMode(TBiDiMode mode) {
+  window_->setLayoutDirection(mode == TBiDiMode::bdRightToLeft ? Qt::RightToLeft
+                                                                : Qt::LeftToRight);
+}
+
+void TForm::SetClientSize(int width, int height) { window_->resize(width, height); }
+void TForm::SetWidth(int width) { window_->resize(width, window_->height()); }
+void TForm::SetHeight(int height) { window_->resize(window_->width(), height); }
+int TForm::Width() const { return window_->width(); }
+int TForm::Height() const { return window_->height(); }
+int TForm::Left() const { return window_->x(); }
+int TForm::Top() const { return window_->y(); }
+
+void TForm::SetCursor(TCursor cursor) {
+  if (cursor == cursor_) return;
+  cursor_ = cursor;
+  if (cursor == crHandPoint)
+    window_->setCursor(Qt::PointingHandCursor);
+  else
+    window_->unsetCursor();
+}
+
+void TForm::ApplyApplicationTitle() {
+  // Every shown window carries the program's title and icon, so the taskbar entry reads the
+  // same whichever window holds it.
+  if (!Application->Title().isEmpty() && border_style_ == TFormBorderStyle::bsNone)
+    window_->setWindowTitle(Application->Title());
+  if (!Application->Icon().isNull()) window_->setWindowIcon(Application->Icon());
+}
+
+void TForm::AddControl(TControl* control) { controls_.emplace_back(control); }
+
+void TForm::ArrangeStacking() {
+  for (auto& control : controls_)
+    if (control->IsWindowed() && control->Widget()) control->Widget()->raise();
+}
+
+void TForm::CenterOnScreen() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->geometry();
+  const int left = std::max(0, (area.width() - Width()) / 2);
+  const int top = std::max(0, (area.height() - Height()) / 2);
+  window_->move(area.left() + left, area.top() + top);
+}
+
+void TForm::SetVisible(bool visible) {
+  if (visible == visible_) return;
+  if (!visible) {
+    visible_ = false;
+    window_->hide();
+    return;
+  }
+  visible_ = true;
+  Fire(OnShow, static_cast<TObject*>(this));
+  if (!shown_before_) {
+    shown_before_ = true;
+    ArrangeStacking();
+    if (position_ == TPosition::poScreenCenter) CenterOnScreen();
+  }
+  window_->show();
+}
+
+void TForm::Show() {
+  SetVisible(true);
+  window_->raise();
+  window_->activateWindow();
+}
+
+void TForm::Hide() { SetVisible(false); }
+
+bool TForm::Enabled() const { return window_->isEnabled(); }
+void TForm::SetEnabled(bool enabled) { window_->setEnabled(enabled); }
+
+void TForm::SetModalResult(TModalResult result) {
+  modal_result_ = result;
+  if (loop_ && result != mrNone) loop_->exit();
+}
+
+void TForm::Close() {
+  if (Modal()) {
+    SetModalResult(mrCancel);
+    return;
+  }
+  if (this == Application->MainForm()) {
+    Application->Terminate();
+    return;
+  }
+  TCloseAction action = TCloseAction::caHide;
+  if (OnClose) OnClose(this, action);
+  if (action != TCloseAction::caNone) Hide();
+}
+
+void TForm::WindowCloseRequested() {
+  if (Enabled()) Application->Dispatch([this] { Close(); });
+}
+
+void TForm::EndModalLoop() {
+  if (loop_) loop_->exit();
+}
+
+TModalResult TForm::ShowModal() {
+  std::vector<TForm*> disabled;
+  for (const auto& form : Application->Forms()) {
+    if (form.get() != this && form->Visible() && form->Enabled()) {
+      form->SetEnabled(false);
+      disabled.push_back(form.get());
+    }
+  }
+  QEventLoop loop;
+  QEventLoop* outer = loop_;
+  loop_ = &loop;
+  modal_result_ = mrNone;
+  Show();
+  for (;;) {
+    if (modal_result_ == mrNone && !Application->Terminated()) loop.exec();
+    if (Application->Terminated()) modal_result_ = mrCancel;
+    TCloseAction action = TCloseAction::caHide;
+    if (OnClose) Fire(OnClose, static_cast<TObject*>(this), action);
+    if (action != TCloseAction::caNone || Application->Terminated()) break;
+    modal_result_ = mrNone;
+  }
+  Hide();
+  loop_ = outer;
+  for (TForm* form : disabled) form->SetEnabled(true);
+  return modal_result_;
+}
+
+void TForm::PreviewKey(Word& key, TShiftState shift) {
+  if (OnKeyDown) Fire(OnKeyDown, static_cast<TObject*>(this), key, shift);
+}
+
+void TForm::SetTopmostWithoutActivating() {
+  // Only the flag of a hidden window can change without the window system remapping it.
+  if (!visible_) window_->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+void TForm::MinimizeAll() {
+  for (const auto& form : Application->Forms())
+    if (form->Visible()) form->Widget()->showMinimized();
+}
+
+}  // namespace platform

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "platform/Color.h"
+#include "platform/Control.h"
+#include "platform/Events.h"
+
+class QWidget;
+class QEventLoop;
+
+namespace platform {
+
+class FormWindow;
+
+enum class TFormBorderStyle { bsSizeable, bsNone };
+enum class TFormStyle { fsNormal, fsStayOnTop };
+enum class TPosition { poDesigned, poScreenCenter };
+
+using TModalResult = int;
+constexpr TModalResult mrNone = 0;
+constexpr TModalResult mrOk = 1;
+constexpr TModalResult mrCancel = 2;
+
+using TCursor = int;
+constexpr TCursor crDefault = 0;
+constexpr TCursor crArrow = -2;
+constexpr TCursor crHandPoint = -21;
+
+// A top-level window with the classic form semantics: hidden at creation, a show handler that
+// runs at every passage from hidden to shown (before the window is visible), centring at the
+// first showing, modal showing by a nested loop, closing that hides and never destroys.
+class TForm : public TObject {
+ public:
+  explicit TForm(const QString& name);
+  ~TForm() override;
+  TForm(const TForm&) = delete;
+  TForm& operator=(const TForm&) = delete;
+
+  const QString& Name() const { return name_; }
+  QWidget* Widget() const;
+
+  // Stored layout.
+  void SetBorderStyle(TFormBorderStyle style);
+  void SetFormStyle(TFormStyle style);
+  TFormStyle FormStyle() const { return form_style_; }
+  void SetPosition(TPosition position) { position_ = position; }
+  void SetKeyPreview(bool on) { key_preview_ = on; }
+  bool KeyPreview() const { return key_preview_; }
+  void SetColor(TColor color);
+  void SetBiDiMode(TBiDiMode mode);
+  void SetClientSize(int width, int height);
+  void SetWidth(int width);
+  void SetHeight(int height);
+  int Width() const;
+  int Height() const;
+  int Left() const;
+  int Top() const;
+
+  void SetCursor(TCursor cursor);
+  TCursor Cursor() const { return cursor_; }
+
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnShow;
+  TCloseEvent OnClose;
+  TKeyEvent OnKeyDown;
+
+  void Show();
+  void Hide();
+  // Modal: the modal result becomes mrCancel and the modal loop closes the window. Otherwise
+  // the close handler runs and the window is hidden.
+  void Close();
+  // Disables the program's visible, enabled forms, shows this one and runs a nested loop until
+  // it is closed; the same forms are enabled again. Returns the modal result.
+  TModalResult ShowModal();
+  bool Visible() const { return visible_; }
+  bool Modal() const { return loop_ != nullptr; }
+  bool Enabled() const;
+  void SetEnabled(bool enabled);
+  TModalResult ModalResult() const { return modal_result_; }
+  void SetModalResult(TModalResult result);
+
+  // For the application object and the controls.
+  void ApplyApplicationTitle();
+  void EndModalLoop();
+  void MinimizeAll();
+  void SetTopmostWithoutActivating();
+  // Non-control members (timers, menus) the form owns.
+  void AddComponent(TObject* component) { components_.emplace_back(component); }
+  void AddControl(TControl* control);
+  const std::vector<std::unique_ptr<TControl>>& Controls() const { return controls_; }
+  // Runs the key-preview handler for a key pressed in one of the form's controls.
+  void PreviewKey(Word& key, TShiftState shift);
+  void WindowCloseRequested();
+
+ private:
+  void SetVisible(bool visible);
+  void CenterOnScreen();
+  void ArrangeStacking();
+
+  QString name_;
+  std::unique_ptr<FormWindow> window_;
+  std::vector<std::unique_ptr<TControl>> controls_;
+  std::vector<std::unique_ptr<TObject>> components_;
+  TFormBorderStyle border_style_ = TFormBorderStyle::bsSizeable;
+  TFormStyle form_style_ = TFormStyle::fsNormal;
+  TPosition position_ = TPosition::poDesigned;
+  bool key_preview_ = false;
+  TCursor cursor_ = crDefault;
+  bool visible_ = false;
+  bool shown_before_ = false;
+  TModalResult modal_result_ = mrNone;
+  QEventLoop* loop_ = nullptr;
+};
+
+}  // namespace platform
