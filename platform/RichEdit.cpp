@@ -113,6 +113,5 @@ void TRichEdit::SetFlat(bool flat) { impl_->edit->setFrameShape(flat ? QFrame::N
 void TRichEdit::SetPopupMenu(TPopupMenu*) {}
 void TRichEdit::SetColor(TColor color) { TControl::SetColor(color); }
 void TRichEdit::SetBiDiMode(TBiDiMode mode) { TControl::SetBiDiMode(mode); }
-void TRichEdit::Print(const QString&) { throw Exception(QStringLiteral("Printing is not available")); }
 
 }  // namespace platform
