@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include "content/Catalogue.h"
+#include "platform/Exception.h"
+#include "platform/Resources.h"
+#include "tests/support/TestSupport.h"
+
+using testing_support::ScopedResources;
+
+TEST(Resources, LookupIgnoresCaseAndYieldsTheBytesInPlace) {
+  ScopedResources resources;
+  resources.Add("JPG", "IMAGE4", QByteArray("\xFF\xD8picture", 9));
+  const platform::ResourceEntry* stored = platform::FindResource("JPG", "IMAGE4");
+  ASSERT_NE(stored, nullptr);
+  for (const char* type : {"jpg", "Jpg", "JPG"}) {
+    for (const char* name : {"image4", "Image4", "IMAGE4"}) {
+      const platform::TResourceStream stream(name, type);
+      EXPECT_EQ(stream.Memory(), stored->data) << type << " " << name;
+      EXPECT_EQ(stream.Size(), 9u);
+    }
+  }
+}
+
+TEST(Resources, MissingResourceNamesTheAskedNameInItsMessage) {
+  ScopedResources resources;
+  resources.Add("RTF", "TRIAL1", "x");
+  try {
+    platform::TResourceStream stream("trial4", "rtf");
+    FAIL() << "no exception";
+  } catch (const platform::Exception& e) {
+    EXPECT_EQ(e.Message(), "Resource trial4 not found");
+  }
+  // The type is part of the identity.
+  EXPECT_THROW(platform::TResourceStream("trial1", "txt"), platform::Exception);
+}
+
+TEST(Catalogue, ChapterNamesAreDecimalWithoutLeadingZeros) {
+  EXPECT_EQ(content::ChapterResourceName(1), "trial1");
+  EXPECT_EQ(content::ChapterResourceName(10), "trial10");
+  ScopedResources resources;
+  resources.Add("RTF", "TRIAL1", "x");
+  EXPECT_EQ(platform::FindResource("rtf", "trial01"), nullptr);
+  EXPECT_NE(platform::FindResource("rtf", content::ChapterResourceName(1)), nullptr);
+}
