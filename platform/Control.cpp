@@ -40,7 +40,12 @@ void TControl::SetBiDiMode(TBiDiMode mode) {
 }
 
 void TControl::SetFocus() {
-  if (QWidget* w = Widget()) w->setFocus(Qt::OtherFocusReason);
+  QWidget* w = Widget();
+  if (!w) return;
+  // The toolkit hands a window's focus to its first control when it is shown; focus asked for
+  // while the form is hidden is given once it shows.
+  if (!w->window()->isVisible()) owner_->SetPendingFocus(w);
+  w->setFocus(Qt::OtherFocusReason);
 }
 
 bool TControl::Focused() const {

@@ -148,6 +148,10 @@ void TForm::SetVisible(bool visible) {
     if (position_ == TPosition::poScreenCenter) CenterOnScreen();
   }
   window_->show();
+  if (pending_focus_) {
+    pending_focus_->setFocus(Qt::OtherFocusReason);
+    pending_focus_.clear();
+  }
 }
 
 void TForm::Show() {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <memory>
 #include <vector>
 
@@ -94,6 +96,7 @@ class TForm : public TObject {
   // Runs the key-preview handler for a key pressed in one of the form's controls.
   void PreviewKey(Word& key, TShiftState shift);
   void WindowCloseRequested();
+  void SetPendingFocus(QWidget* widget) { pending_focus_ = widget; }
 
  private:
   void SetVisible(bool visible);
@@ -113,6 +116,7 @@ class TForm : public TObject {
   bool shown_before_ = false;
   TModalResult modal_result_ = mrNone;
   QEventLoop* loop_ = nullptr;
+  QPointer<QWidget> pending_focus_;
 };
 
 }  // namespace platform

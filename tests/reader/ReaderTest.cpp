@@ -1,0 +1,244 @@
+// The reader window: choosing chapters, find next, the hand-over from the search, copying.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextEdit>
+
+#include "content/Extraction.h"
+#include "content/TempDir.h"
+#include "forms/book.h"
+#include "forms/search.h"
+#include "forms/work.h"
+#include "platform/Application.h"
+#include "tests/support/FixtureBook.h"
+
+using namespace platform;
+using testing_support::FixtureBook;
+using testing_support::RecordingSink;
+using testing_support::ScopedTempDir;
+
+namespace {
+
+const QString kNotFound = QStringLiteral("ليس هناك نتائج للبحث");
+
+const QStringList kTitles = {QStringLiteral("مدخل"), QStringLiteral("في صحبة الكتاب"),
+                             QStringLiteral("خاتمة")};
+const QString kChapter1 = QStringLiteral("هذا مدخل قصير\r\nفيه سطران");
+const QString kChapter2 = QStringLiteral(
+    "القراءة حياة ثانية\r\n"
+    "في القراءة نجد الكتاب، والكتاب يجدنا\r\n"
+    "Book book BOOK\r\n"
+    "وآخر الكلام كتاب");
+const QString kChapter3 = QStringLiteral("خاتمة الكتاب\r\nوحاشيتان");
+
+class Reader : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    temp_ = new ScopedTempDir;
+    book_ = new FixtureBook(kTitles, {kChapter1, kChapter2, kChapter3});
+    testing_support::CreateWindowSet();
+  }
+  static void TearDownTestSuite() {
+    delete book_;
+    delete temp_;
+  }
+
+  void SetUp() override {
+    searchf->hit_start = searchf->hit_length = searchf->hit_chapter = 0;
+  }
+  void TearDown() override {
+    if (bookf->Visible()) bookf->Close();
+    // Let the window manager finish with the unmapped window before the next test maps it again.
+    QTest::qWait(200);
+  }
+
+  void ShowReader() {
+    bookf->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(bookf->Widget()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(bookf->Widget()));
+  }
+
+  void OpenChapterByClick(int index) {
+    QListWidget* list = bookf->ListBox1->List();
+    const QRect rect = list->visualItemRect(list->item(index));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+  }
+
+  void FindNext(const QString& word) {
+    bookf->Edit1->SetText(word);
+    bookf->Edit1->SetFocus();
+    QTest::keyClick(bookf->Edit1->LineEdit(), Qt::Key_Return);
+  }
+
+  static ScopedTempDir* temp_;
+  static FixtureBook* book_;
+  RecordingSink boxes_;
+};
+
+ScopedTempDir* Reader::temp_ = nullptr;
+FixtureBook* Reader::book_ = nullptr;
+
+int Occurrence(const QString& text, const QString& word, int n) {
+  int pos = -1;
+  for (int i = 0; i <= n; ++i) pos = static_cast<int>(text.indexOf(word, pos + 1));
+  return pos;
+}
+
+}  // namespace
+
+TEST_F(Reader, OpenedBeforeAnythingElseShowsTitlesNothingHighlightedAndFindsNothing) {
+  ShowReader();
+  ASSERT_EQ(bookf->ListBox1->Items()->Count(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ((*bookf->ListBox1->Items())[i], kTitles[i]);
+  EXPECT_EQ(bookf->ListBox1->ItemIndex(), -1);
+  EXPECT_EQ(bookf->RichEdit1->GetTextLen(), 0);
+  EXPECT_TRUE(bookf->Edit1->Text().isEmpty());
+  EXPECT_EQ(bookf->Width(), 800);
+  EXPECT_EQ(bookf->Height(), 600);
+  FindNext(QStringLiteral("كتاب"));
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0].text, kNotFound);
+  EXPECT_EQ(boxes_.boxes[0].caption, "Quillmere");
+  EXPECT_EQ(boxes_.boxes[0].kind, MessageKind::Notice);
+}
+
+TEST_F(Reader, ChoosingATitleWithTheMouseOrTheArrowKeysOpensItsChapter) {
+  ShowReader();
+  OpenChapterByClick(1);
+  EXPECT_EQ(bookf->RichEdit1->Text(), kChapter2);
+  EXPECT_FALSE(QFile::exists(content::ChapterFile())) << "the chapter file outlived its loading";
+  QTest::keyClick(bookf->ListBox1->List(), Qt::Key_Down);
+  EXPECT_EQ(bookf->ListBox1->ItemIndex(), 2);
+  EXPECT_EQ(bookf->RichEdit1->Text(), kChapter3);
+  QTest::keyClick(bookf->ListBox1->List(), Qt::Key_Up);
+  QTest::keyClick(bookf->ListBox1->List(), Qt::Key_Up);
+  EXPECT_EQ(bookf->RichEdit1->Text(), kChapter1);
+  EXPECT_TRUE(boxes_.boxes.empty());
+}
+
+TEST_F(Reader, ClickingTheHighlightedTitleOpensItsChapterAgain) {
+  ShowReader();
+  OpenChapterByClick(2);
+  bookf->ListBox1->SetItemIndex(0);  // a change by code opens nothing
+  EXPECT_EQ(bookf->RichEdit1->Text(), kChapter3);
+  OpenChapterByClick(0);
+  EXPECT_EQ(bookf->RichEdit1->Text(), kChapter1);
+  OpenChapterByClick(0);
+  EXPECT_EQ(bookf->RichEdit1->Text(), kChapter1);
+}
+
+TEST_F(Reader, FindNextWalksTheOccurrencesWithoutWrappingAround) {
+  ShowReader();
+  OpenChapterByClick(1);
+  const QString word = QStringLiteral("كتاب");
+  const int first = Occurrence(kChapter2, word, 0);
+  const int second = Occurrence(kChapter2, word, 1);
+  const int last = Occurrence(kChapter2, word, 2);
+  ASSERT_EQ(last + word.size(), kChapter2.size()) << "the fixture's last word must end the text";
+
+  struct Step {
+    int expected_start;  // -1: the notice, selection unchanged
+  };
+  const Step steps[] = {{first}, {second}, {last}, {-1}, {-1}};
+  int expected_start = -1;
+  for (const Step& step : steps) {
+    const std::size_t boxes_before = boxes_.boxes.size();
+    FindNext(word);
+    if (step.expected_start >= 0) expected_start = step.expected_start;
+    EXPECT_EQ(bookf->RichEdit1->SelStart(), expected_start);
+    EXPECT_EQ(bookf->RichEdit1->SelLength(), word.size());
+    EXPECT_EQ(boxes_.boxes.size(), boxes_before + (step.expected_start < 0 ? 1 : 0));
+    // A find moves the focus into the text; a failed one leaves it in the find box.
+    EXPECT_EQ(bookf->RichEdit1->Focused(), step.expected_start >= 0);
+  }
+
+  // An empty selection, wherever the caret stands, starts again at the beginning.
+  bookf->RichEdit1->SetSelStart(second + 1);
+  FindNext(word);
+  EXPECT_EQ(bookf->RichEdit1->SelStart(), first);
+}
+
+TEST_F(Reader, FindNextStartsAfterASelectionTheUserMade) {
+  ShowReader();
+  OpenChapterByClick(1);
+  const QString word = QStringLiteral("القراءة");
+  bookf->RichEdit1->SetSelStart(0);
+  bookf->RichEdit1->SetSelLength(3);
+  FindNext(word);
+  EXPECT_EQ(bookf->RichEdit1->SelStart(), Occurrence(kChapter2, word, 1));
+}
+
+TEST_F(Reader, LatinLettersMatchCase) {
+  ShowReader();
+  OpenChapterByClick(1);
+  FindNext(QStringLiteral("book"));
+  EXPECT_EQ(bookf->RichEdit1->SelStart(), kChapter2.indexOf("book"));
+  FindNext(QStringLiteral("book"));
+  EXPECT_EQ(boxes_.boxes.size(), 1u) << "'book' must not find 'BOOK'";
+}
+
+TEST_F(Reader, EnterInTheListOrTheFindBoxRunsFindNextAndStillReachesTheControl) {
+  ShowReader();
+  OpenChapterByClick(1);
+  bookf->Edit1->SetText(QStringLiteral("الكتاب"));
+  bookf->Edit1->SetFocus();
+  QSignalSpy returned(bookf->Edit1->LineEdit(), &QLineEdit::returnPressed);
+  QTest::keyClick(bookf->Edit1->LineEdit(), Qt::Key_Enter);
+  EXPECT_EQ(returned.count(), 1);
+  EXPECT_EQ(bookf->RichEdit1->SelStart(), kChapter2.indexOf(QStringLiteral("الكتاب")));
+
+  bookf->ListBox1->List()->setFocus();
+  QTest::keyClick(bookf->ListBox1->List(), Qt::Key_Return, Qt::ShiftModifier);
+  EXPECT_EQ(bookf->RichEdit1->SelStart(), Occurrence(kChapter2, QStringLiteral("الكتاب"), 1));
+  EXPECT_EQ(bookf->RichEdit1->Text(), kChapter2) << "Enter in the list must not open a chapter";
+}
+
+TEST_F(Reader, ShowingAppliesTheHitHandedOverBySearch) {
+  content::InflateChapter(3);
+  bookf->RichEdit1->Lines()->LoadFromFile(content::ChapterFile());
+  const QString word = QStringLiteral("الكتاب");
+  searchf->hit_start = static_cast<int>(kChapter3.indexOf(word));
+  searchf->hit_length = static_cast<int>(word.size());
+  searchf->hit_chapter = 3;
+  bookf->RichEdit1->SetSelStart(searchf->hit_start);
+  bookf->Edit1->SetText(QStringLiteral("left over"));
+  ShowReader();
+  EXPECT_EQ(bookf->ListBox1->ItemIndex(), 2);
+  EXPECT_EQ(bookf->RichEdit1->Text(), kChapter3) << "highlighting a title must not load it";
+  EXPECT_EQ(bookf->RichEdit1->SelStart(), searchf->hit_start);
+  EXPECT_EQ(bookf->RichEdit1->SelLength(), searchf->hit_length);
+  EXPECT_EQ(bookf->RichEdit1->SelText(), word);
+  EXPECT_TRUE(bookf->Edit1->Text().isEmpty());
+  EXPECT_TRUE(bookf->RichEdit1->Focused());
+
+  // Find next goes on right after the hit.
+  FindNext(QStringLiteral("و"));
+  EXPECT_EQ(bookf->RichEdit1->SelStart(), kChapter3.indexOf(u'و', searchf->hit_start + word.size()));
+}
+
+TEST_F(Reader, HighlightedHitTitleOutlivesAnotherChapterChosenLater) {
+  searchf->hit_chapter = 3;
+  searchf->hit_length = 2;
+  ShowReader();
+  OpenChapterByClick(0);
+  bookf->Close();
+  ShowReader();
+  EXPECT_EQ(bookf->ListBox1->ItemIndex(), 2);
+  EXPECT_EQ(bookf->RichEdit1->Text(), kChapter1);
+  EXPECT_EQ(bookf->RichEdit1->SelLength(), 2);
+}
+
+TEST_F(Reader, CopyPutsTheSelectionOnTheClipboard) {
+  ShowReader();
+  OpenChapterByClick(0);
+  bookf->RichEdit1->SetSelStart(4);
+  bookf->RichEdit1->SetSelLength(5);
+  bookf->N1->OnClick(bookf->N1);
+  EXPECT_EQ(QApplication::clipboard()->text(), kChapter1.mid(4, 5));
+}

@@ -1,0 +1,65 @@
+#include "tests/support/FixtureBook.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include "forms/book.h"
+#include "forms/html.h"
+#include "forms/main.h"
+#include "forms/search.h"
+#include "forms/splash.h"
+#include "forms/work.h"
+#include "platform/Application.h"
+
+namespace testing_support {
+
+QByteArray PlainJpeg(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(QColor(60, 40, 30));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPG");
+  return bytes;
+}
+
+FixtureBook::FixtureBook(const QStringList& titles, const QStringList& chapters) : titles_(titles) {
+  for (const QString& chapter : chapters) chapters_.push_back(ToCp1256(chapter));
+  Rebuild();
+}
+
+void FixtureBook::SetChapterBytes(int n, const QByteArray& bytes) {
+  if (static_cast<int>(chapters_.size()) < n) chapters_.resize(static_cast<std::size_t>(n));
+  chapters_[static_cast<std::size_t>(n - 1)] = bytes;
+  Rebuild();
+}
+
+void FixtureBook::RemoveChapter(int n) {
+  chapters_[static_cast<std::size_t>(n - 1)] = QByteArray("\x01missing");
+  Rebuild();
+}
+
+void FixtureBook::Rebuild() {
+  resources_.reset();
+  resources_ = std::make_unique<ScopedResources>();
+  const int sizes[][2] = {{550, 315}, {640, 480}, {640, 250}, {800, 600}, {800, 600}};
+  for (int i = 0; i < 5; ++i)
+    resources_->Add("JPG", "IMAGE" + QString::number(i + 1), PlainJpeg(sizes[i][0], sizes[i][1]));
+  resources_->Add("TXT", "TEXT1", ToCp1256(titles_.join("\r\n")));
+  for (std::size_t i = 0; i < chapters_.size(); ++i) {
+    if (chapters_[i] == QByteArray("\x01missing")) continue;
+    resources_->Add("RTF", "TRIAL" + QString::number(i + 1), Deflate(chapters_[i]));
+  }
+}
+
+void CreateWindowSet() {
+  using platform::Application;
+  Application->CreateForm(splashf);
+  Application->CreateForm(Form1);
+  Application->CreateForm(bookf);
+  Application->CreateForm(htmlf);
+  Application->CreateForm(mainf);
+  Application->CreateForm(searchf);
+}
+
+}  // namespace testing_support

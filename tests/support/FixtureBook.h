@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QStringList>
+
+#include "tests/support/TestSupport.h"
+
+namespace testing_support {
+
+// A small book made in the test: titles, chapters (plain Windows-1256 text or RTF, compressed
+// like the real ones) and plain skins of the real sizes. Installed while it lives.
+class FixtureBook {
+ public:
+  FixtureBook(const QStringList& titles, const QStringList& chapters);
+  // A chapter whose resource holds these raw bytes before compression (RTF, for instance).
+  void SetChapterBytes(int n, const QByteArray& bytes);
+  void RemoveChapter(int n);
+
+ private:
+  void Rebuild();
+
+  QStringList titles_;
+  std::vector<QByteArray> chapters_;
+  std::unique_ptr<ScopedResources> resources_;
+};
+
+// Creates the program's six windows in start-up order, once per test program.
+void CreateWindowSet();
+
+QByteArray PlainJpeg(int width, int height);
+
+}  // namespace testing_support
