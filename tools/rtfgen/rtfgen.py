@@ -319,9 +319,9 @@ class ChapterWriter:
         self.rng = random.Random(SEED * 1000 + chapter)
         self.rsids = sorted({0x100000 | self.rng.getrandbits(23) for _ in range(9)})
         self.rsid_root = self.rsids[0]
-        # The first chapter was never marked up for a contents table; the
-        # later ones carry a sequence field and a few contents-entry fields,
-        # all with empty results.
+        # The first chapter was never marked up for an index or a contents
+        # table; the later ones carry an index-entry field and a few
+        # contents-entry fields, all with empty results.
         self.fields = chapter >= 2
         self.toc_fields_left = 3
         self.out = Out()
@@ -476,7 +476,7 @@ class ChapterWriter:
         o = self.out
         o.tok("\\paperw11906\\paperh16838\\margl1701\\margr1701\\margt1418\\margb1418"
               "\\gutter0\\rtlsect ")
-        o.tok("\\deftab720\\widowctrl\\enddoc\\aenddoc\\ftnnar\\aftnnrlc\\trackmoves0"
+        o.tok("\\deftab720\\widowctrl\\ftnbj\\aenddoc\\ftnnar\\aftnnrlc\\trackmoves0"
               "\\trackformatting1\\donotembedsysfont1\\relyonvml0\\donotembedlingdata0"
               "\\grfdocevents0\\validatexml1\\showplaceholdtext0\\ignoremixedcontent0"
               "\\saveinvalidxml0\\showxmlerrors1\\noxlattoyen\\expshrtn\\noultrlspc\\dntblnsbdb"
@@ -548,9 +548,9 @@ class ChapterWriter:
 
     def field_tokens(self, block):
         if block.kind == "h1":
-            # An instruction that is not in a group of its own.
-            return ["{\\field", "{\\*\\fldinst ", " SEQ Chapter ", "\\\\", "h ", "\\\\",
-                    "r %d }" % self.chapter, "{\\fldrslt }}"]
+            # An index entry whose instruction is not in a group of its own.
+            return (["{\\field", "{\\*\\fldinst ", " XE \""]
+                    + encode_text(block.plain(), "heading") + ["\" }", "{\\fldrslt }}"])
         fmt = FORMATS[block.kind]
         level = {"h2": 2, "h3": 3}[block.kind]
         return (["{\\field", "{\\*\\fldinst ", "{\\rtlch\\fcs1 ", "\\af%d " % fmt.font,
