@@ -8,11 +8,13 @@
 #include "platform/Exception.h"
 #include "platform/Form.h"
 #include "platform/richtext/Codepage.h"
+#include "platform/richtext/FontMap.h"
+#include "platform/richtext/TextModel.h"
 
 namespace platform {
 
 struct TRichEdit::Impl {
-  QString text;
+  TextModel model;
   int sel_start = 0;
   int sel_length = 0;
   std::unique_ptr<QTextEdit> edit;
@@ -21,19 +23,19 @@ struct TRichEdit::Impl {
 namespace {
 
 // Plain text: lines end at CR LF, CR or LF; the model holds CR LF after every line but the last.
-QString PlainToModel(const QString& decoded) {
-  QString text;
-  text.reserve(decoded.size());
+void PlainToModel(const QString& decoded, TextModel& model) {
+  model.Clear();
+  qsizetype from = 0;
   for (qsizetype i = 0; i < decoded.size(); ++i) {
     const QChar c = decoded[i];
     if (c == u'\r' || c == u'\n') {
+      model.Append(QStringView(decoded).mid(from, i - from), 0);
       if (c == u'\r' && i + 1 < decoded.size() && decoded[i + 1] == u'\n') ++i;
-      text += QStringLiteral("\r\n");
-    } else {
-      text += c;
+      model.EndParagraph(0);
+      from = i + 1;
     }
   }
-  return text;
+  model.Append(QStringView(decoded).mid(from), 0);
 }
 
 }  // namespace
@@ -44,10 +46,10 @@ void TRichEditLines::LoadFromFile(const QString& path) {
     throw Exception(QStringLiteral("Cannot open file %1").arg(path));
   const QByteArray bytes = file.readAll();
   TRichEdit::Impl* impl = owner_->impl();
-  impl->text = PlainToModel(DecodeCodepage(1256, bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  PlainToModel(DecodeCodepage(1256, bytes.constData(), static_cast<std::size_t>(bytes.size())), impl->model);
   impl->sel_start = 0;
   impl->sel_length = 0;
-  impl->edit->setPlainText(QString(impl->text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  impl->edit->setPlainText(QString(impl->model.Text()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 int TRichEditLines::Count() const {
@@ -73,8 +75,10 @@ TRichEdit::~TRichEdit() = default;
 
 QWidget* TRichEdit::Widget() const { return impl_->edit.get(); }
 
-const QString& TRichEdit::Text() const { return impl_->text; }
-int TRichEdit::GetTextLen() const { return static_cast<int>(impl_->text.size()); }
+const QString& TRichEdit::Text() const { return impl_->model.Text(); }
+int TRichEdit::GetTextLen() const { return impl_->model.Length(); }
+const TextModel& TRichEdit::Model() const { return impl_->model; }
+void TRichEdit::SetBookFace(const QString& family) { FontMap::SetBookFace(family); }
 int TRichEdit::SelStart() const { return impl_->sel_start; }
 void TRichEdit::SetSelStart(int position) {
   impl_->sel_start = std::clamp(position, 0, GetTextLen());
@@ -84,12 +88,12 @@ int TRichEdit::SelLength() const { return impl_->sel_length; }
 void TRichEdit::SetSelLength(int length) {
   impl_->sel_length = std::clamp(length, 0, GetTextLen() - impl_->sel_start);
 }
-QString TRichEdit::SelText() const { return impl_->text.mid(impl_->sel_start, impl_->sel_length); }
+QString TRichEdit::SelText() const { return Text().mid(impl_->sel_start, impl_->sel_length); }
 
 int TRichEdit::FindText(const QString& text, int start, int length, TSearchTypes options) const {
   if (text.isEmpty() || start < 0 || length < text.size()) return -1;
   const Qt::CaseSensitivity cs = (options & stMatchCase) ? Qt::CaseSensitive : Qt::CaseInsensitive;
-  const qsizetype found = QStringView(impl_->text).mid(start, length).indexOf(text, 0, cs);
+  const qsizetype found = QStringView(Text()).mid(start, length).indexOf(text, 0, cs);
   return found < 0 ? -1 : start + static_cast<int>(found);
 }
 

@@ -13,6 +13,7 @@ namespace platform {
 
 class TRichEdit;
 class TPopupMenu;
+class TextModel;
 
 enum TSearchType : unsigned { stWholeWord = 1, stMatchCase = 2 };
 using TSearchTypes = unsigned;
@@ -75,6 +76,12 @@ class TRichEdit : public TControl {
   TRect PageRect() const { return page_rect_; }
   // Prints the whole content as one job named caption on the default printer.
   void Print(const QString& caption);
+
+  // The content as read: text, runs and paragraph formats (what the view and the printed page
+  // show).
+  const TextModel& Model() const;
+  // The face that fonts named by documents but missing here are shown in (every view).
+  static void SetBookFace(const QString& family);
 
   // Internal: the model and the view.
   struct Impl;

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStringView>
+#include <vector>
+
+namespace platform {
+
+// Character formatting of a run, as the document states it (before any font mapping).
+struct CharFormat {
+  QString font;       // the family the document names; empty for the view's default face
+  int half_points = 24;
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  bool rtl = false;   // right-to-left text: the document's associated (complex-script) values
+  QColor color;       // invalid: automatic
+  QColor highlight;   // invalid: none
+
+  bool operator==(const CharFormat&) const = default;
+};
+
+enum class ParagraphAlignment { kLeft, kRight, kCenter, kJustify };
+
+// Paragraph formatting; indents and spacing in twips (1/20 point). Alignment and the left and
+// right indents are absolute sides, whatever the direction; the first-line indent is taken on
+// the paragraph's starting side.
+struct ParagraphFormat {
+  ParagraphAlignment alignment = ParagraphAlignment::kLeft;
+  bool rtl = false;
+  int left_indent = 0;
+  int right_indent = 0;
+  int first_line_indent = 0;
+  int space_before = 0;
+  int space_after = 0;
+
+  bool operator==(const ParagraphFormat&) const = default;
+};
+
+// A stretch of text with one character format; runs never cross a paragraph end, and the
+// CR LF of a paragraph end belongs to no run.
+struct TextRun {
+  int start;
+  int length;
+  int format;  // index into CharFormats()
+};
+
+// A paragraph: its text starts at start and has length characters, not counting the CR LF
+// that ends every paragraph but the last.
+struct Paragraph {
+  int start;
+  int length;
+  int format;  // index into ParagraphFormats()
+};
+
+// The content of a rich text view: plain UTF-16 text in which each paragraph end is the two
+// characters CR LF, the character runs and the paragraphs. There is always at least one
+// paragraph (an empty model has one empty paragraph).
+class TextModel {
+ public:
+  TextModel();
+
+  const QString& Text() const { return text_; }
+  int Length() const { return static_cast<int>(text_.size()); }
+  const std::vector<CharFormat>& CharFormats() const { return char_formats_; }
+  const std::vector<ParagraphFormat>& ParagraphFormats() const { return paragraph_formats_; }
+  const std::vector<TextRun>& Runs() const { return runs_; }
+  const std::vector<Paragraph>& Paragraphs() const { return paragraphs_; }
+
+  // The paragraph holding position (a position inside a CR LF belongs to the paragraph it ends).
+  int ParagraphAt(int position) const;
+
+  // Building, in reading order.
+  void Clear();
+  void Reserve(int characters);
+  // Returns the index of the format, adding it when it is new.
+  int AddCharFormat(const CharFormat& format);
+  int AddParagraphFormat(const ParagraphFormat& format);
+  void Append(QStringView text, int char_format);
+  void Append(QChar c, int char_format);
+  // Ends the current paragraph with CR LF; it takes paragraph_format.
+  void EndParagraph(int paragraph_format);
+  // Sets the format of the paragraph still open (the last one).
+  void SetLastParagraphFormat(int paragraph_format);
+  // Appends another model's content after this one's, the two joined by a paragraph end.
+  void AppendModel(const TextModel& other);
+
+ private:
+  QString text_;
+  std::vector<CharFormat> char_formats_;
+  std::vector<ParagraphFormat> paragraph_formats_;
+  std::vector<TextRun> runs_;
+  std::vector<Paragraph> paragraphs_;
+};
+
+}  // namespace platform
