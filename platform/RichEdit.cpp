@@ -2,76 +2,113 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
-#include <QTextEdit>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
 
-#include "platform/Exception.h"
 #include "platform/Form.h"
-#include "platform/richtext/Codepage.h"
+#include "platform/richtext/DocumentBuilder.h"
+#include "platform/richtext/DocumentLoader.h"
 #include "platform/richtext/FontMap.h"
+#include "platform/richtext/RichTextWidget.h"
+#include "platform/richtext/SelectionExport.h"
 #include "platform/richtext/TextModel.h"
 
 namespace platform {
 
+// The model is the content; the Qt document exists only once the widget has been about to
+// show, so that views nobody sees (a data holder, a search's hidden view) cost no layout.
 struct TRichEdit::Impl {
   TextModel model;
   int sel_start = 0;
   int sel_length = 0;
-  std::unique_ptr<QTextEdit> edit;
+  std::unique_ptr<RichTextWidget> edit;
+  std::unique_ptr<QTextDocument> document;
+  bool document_current = false;
+  bool scroll_pending = false;
+  bool syncing = false;  // the view's selection is being set from the model
+
+  void Render();
+  void ShowSelection(bool scroll);
+  void TakeSelectionFromView();
 };
 
-namespace {
-
-// Plain text: lines end at CR LF, CR or LF; the model holds CR LF after every line but the last.
-void PlainToModel(const QString& decoded, TextModel& model) {
-  model.Clear();
-  qsizetype from = 0;
-  for (qsizetype i = 0; i < decoded.size(); ++i) {
-    const QChar c = decoded[i];
-    if (c == u'\r' || c == u'\n') {
-      model.Append(QStringView(decoded).mid(from, i - from), 0);
-      if (c == u'\r' && i + 1 < decoded.size() && decoded[i + 1] == u'\n') ++i;
-      model.EndParagraph(0);
-      from = i + 1;
-    }
-  }
-  model.Append(QStringView(decoded).mid(from), 0);
+void TRichEdit::Impl::Render() {
+  std::unique_ptr<QTextDocument> built = BuildTextDocument(model);
+  syncing = true;
+  const QFont face = built->defaultFont();
+  edit->setDocument(built.get());
+  built->setDefaultFont(face);
+  document = std::move(built);  // the previous document goes only once it is no longer shown
+  document_current = true;
+  edit->verticalScrollBar()->setValue(0);
+  edit->horizontalScrollBar()->setValue(0);
+  syncing = false;
+  ShowSelection(scroll_pending);
 }
 
-}  // namespace
+void TRichEdit::Impl::ShowSelection(bool scroll) {
+  if (!document_current) {
+    scroll_pending = scroll_pending || scroll;
+    return;
+  }
+  scroll_pending = false;
+  QTextCursor cursor(document.get());
+  cursor.setPosition(model.ToDocumentPosition(sel_start));
+  cursor.setPosition(model.ToDocumentPosition(sel_start + sel_length), QTextCursor::KeepAnchor);
+  syncing = true;
+  edit->setTextCursor(cursor);
+  syncing = false;
+  if (scroll) edit->ensureCursorVisible();
+}
+
+void TRichEdit::Impl::TakeSelectionFromView() {
+  if (syncing || !document_current) return;
+  const QTextCursor cursor = edit->textCursor();
+  const int start = model.FromDocumentPosition(cursor.selectionStart());
+  const int end = model.FromDocumentPosition(cursor.selectionEnd());
+  sel_start = start;
+  sel_length = end - start;
+}
 
 void TRichEditLines::LoadFromFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    throw Exception(QStringLiteral("Cannot open file %1").arg(path));
-  const QByteArray bytes = file.readAll();
   TRichEdit::Impl* impl = owner_->impl();
-  PlainToModel(DecodeCodepage(1256, bytes.constData(), static_cast<std::size_t>(bytes.size())), impl->model);
+  DocumentLoader::LoadFile(path, owner_->BiDiMode() == TBiDiMode::bdRightToLeft, impl->model);
   impl->sel_start = 0;
   impl->sel_length = 0;
-  impl->edit->setPlainText(QString(impl->model.Text()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  impl->scroll_pending = false;
+  impl->document_current = false;
+  if (impl->edit->isVisible()) impl->Render();
 }
 
-int TRichEditLines::Count() const {
-  const QString& text = owner_->Text();
-  if (text.isEmpty()) return 0;
-  int count = static_cast<int>(text.count(QStringLiteral("\r\n"))) + 1;
-  if (text.endsWith(QStringLiteral("\r\n"))) --count;
-  return count;
-}
+int TRichEditLines::Count() const { return owner_->Model().LineCount(); }
 
 QString TRichEditLines::operator[](int index) const {
-  const QStringList lines = owner_->Text().split(QStringLiteral("\r\n"));
-  return index >= 0 && index < lines.size() ? lines[index] : QString();
+  return owner_->Model().Line(index).toString();
 }
 
 TRichEdit::TRichEdit(TForm* owner, const QString& name)
     : TControl(owner, name), impl_(std::make_unique<Impl>()), lines_(this) {
-  impl_->edit = std::make_unique<QTextEdit>(owner->Widget());
+  impl_->edit = std::make_unique<RichTextWidget>(owner->Widget());
   impl_->edit->setObjectName(name);
+  Impl* impl = impl_.get();
+  impl->edit->about_to_show = [impl] {
+    if (!impl->document_current) impl->Render();
+  };
+  QObject::connect(impl->edit.get(), &QTextEdit::cursorPositionChanged,
+                   [impl] { impl->TakeSelectionFromView(); });
+  QObject::connect(impl->edit.get(), &QTextEdit::selectionChanged,
+                   [impl] { impl->TakeSelectionFromView(); });
+  SetScrollBars(TScrollStyle::ssNone);
 }
 
-TRichEdit::~TRichEdit() = default;
+TRichEdit::~TRichEdit() {
+  // The widget lets go of the document before either is deleted.
+  impl_->edit.reset();
+  impl_->document.reset();
+}
 
 QWidget* TRichEdit::Widget() const { return impl_->edit.get(); }
 
@@ -79,42 +116,61 @@ const QString& TRichEdit::Text() const { return impl_->model.Text(); }
 int TRichEdit::GetTextLen() const { return impl_->model.Length(); }
 const TextModel& TRichEdit::Model() const { return impl_->model; }
 void TRichEdit::SetBookFace(const QString& family) { FontMap::SetBookFace(family); }
+
 int TRichEdit::SelStart() const { return impl_->sel_start; }
+
 void TRichEdit::SetSelStart(int position) {
   impl_->sel_start = std::clamp(position, 0, GetTextLen());
   impl_->sel_length = 0;
+  impl_->ShowSelection(false);
 }
+
 int TRichEdit::SelLength() const { return impl_->sel_length; }
+
 void TRichEdit::SetSelLength(int length) {
   impl_->sel_length = std::clamp(length, 0, GetTextLen() - impl_->sel_start);
+  impl_->ShowSelection(true);
 }
+
 QString TRichEdit::SelText() const { return Text().mid(impl_->sel_start, impl_->sel_length); }
 
 int TRichEdit::FindText(const QString& text, int start, int length, TSearchTypes options) const {
-  if (text.isEmpty() || start < 0 || length < text.size()) return -1;
-  const Qt::CaseSensitivity cs = (options & stMatchCase) ? Qt::CaseSensitive : Qt::CaseInsensitive;
-  const qsizetype found = QStringView(Text()).mid(start, length).indexOf(text, 0, cs);
-  return found < 0 ? -1 : start + static_cast<int>(found);
+  return impl_->model.Find(text, start, length, (options & stMatchCase) != 0);
 }
 
 void TRichEdit::SetFocus() { TControl::SetFocus(); }
 
 long TRichEdit::Perform(unsigned message, unsigned long, long) {
-  if (message == EM_SCROLLCARET) impl_->edit->ensureCursorVisible();
+  if (message == EM_SCROLLCARET) impl_->ShowSelection(true);
   return 0;
 }
 
-void TRichEdit::CopyToClipboard() { QApplication::clipboard()->setText(SelText()); }
+void TRichEdit::CopyToClipboard() {
+  if (impl_->sel_length <= 0) return;
+  auto* data = new QMimeData;
+  data->setText(SelectionExport::PlainText(impl_->model, impl_->sel_start, impl_->sel_length));
+  data->setHtml(SelectionExport::Html(impl_->model, impl_->sel_start, impl_->sel_length));
+  QApplication::clipboard()->setMimeData(data);
+}
 
-void TRichEdit::SetReadOnly(bool on) { impl_->edit->setReadOnly(on); }
+void TRichEdit::SetReadOnly(bool) {
+  // The toolkit widget is read-only whatever the setting: the model is the content.
+}
+
 void TRichEdit::SetScrollBars(TScrollStyle style) {
   const bool vertical = style == TScrollStyle::ssVertical || style == TScrollStyle::ssBoth;
   const bool horizontal = style == TScrollStyle::ssHorizontal || style == TScrollStyle::ssBoth;
-  impl_->edit->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-  impl_->edit->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  impl_->edit->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn
+                                                   : Qt::ScrollBarAlwaysOff);
+  impl_->edit->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn
+                                                       : Qt::ScrollBarAlwaysOff);
 }
-void TRichEdit::SetFlat(bool flat) { impl_->edit->setFrameShape(flat ? QFrame::NoFrame : QFrame::StyledPanel); }
-void TRichEdit::SetPopupMenu(TPopupMenu*) {}
+
+void TRichEdit::SetFlat(bool flat) {
+  impl_->edit->setFrameShape(flat ? QFrame::NoFrame : QFrame::StyledPanel);
+}
+
+void TRichEdit::SetPopupMenu(TPopupMenu* menu) { impl_->edit->SetPopupMenu(menu); }
 void TRichEdit::SetColor(TColor color) { TControl::SetColor(color); }
 void TRichEdit::SetBiDiMode(TBiDiMode mode) { TControl::SetBiDiMode(mode); }
 

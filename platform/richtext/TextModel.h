@@ -71,6 +71,18 @@ class TextModel {
   // The paragraph holding position (a position inside a CR LF belongs to the paragraph it ends).
   int ParagraphAt(int position) const;
 
+  // Positions in a Qt document of this model, where a paragraph end is one block separator
+  // instead of CR LF. A position inside a CR LF maps to the end of its paragraph.
+  int ToDocumentPosition(int position) const;
+  int FromDocumentPosition(int position) const;
+
+  // Lines are paragraphs; an empty last one is not counted, so an empty model has none.
+  int LineCount() const;
+  QStringView Line(int index) const;
+  // The first occurrence of text lying wholly inside [start, start + length), or -1. An empty
+  // text is never found.
+  int Find(QStringView text, int start, int length, bool match_case) const;
+
   // Building, in reading order.
   void Clear();
   void Reserve(int characters);
@@ -83,7 +95,7 @@ class TextModel {
   void EndParagraph(int paragraph_format);
   // Sets the format of the paragraph still open (the last one).
   void SetLastParagraphFormat(int paragraph_format);
-  // Appends another model's content after this one's, the two joined by a paragraph end.
+  // Appends another model's content; its first paragraph continues the one still open here.
   void AppendModel(const TextModel& other);
 
  private:

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace platform {
+
+enum class RtfKind : std::uint8_t {
+  kDestination,  // starts a destination for the rest of its group
+  kToggle,       // a character property switched on, or off by a parameter 0
+  kValue,        // a property taking the parameter
+  kSymbol,       // stands for one character
+  kCommand,      // anything else the reader acts on
+};
+
+enum class RtfAction : std::uint8_t {
+  // destinations
+  kSkipGroup, kFontTable, kColorTable, kFieldInstruction, kFieldResult, kNote,
+  // toggles
+  kBold, kItalic, kUnderline, kHidden, kAssocBold, kAssocItalic,
+  // values
+  kFont, kFontSize, kAssocFont, kAssocFontSize, kColor, kHighlight, kLeftIndent, kRightIndent,
+  kFirstIndent, kSpaceBefore, kSpaceAfter, kUnicodeSkip, kUnicode, kAnsiCodepage, kDefaultFont,
+  kDefaultAssocFont, kFontCharset, kFontCodepage, kRed, kGreen, kBlue,
+  // symbols (the character is in the entry)
+  kChar,
+  // commands
+  kParagraph, kCell, kRow, kParagraphDefaults, kPlain, kRtlRun, kLtrRun, kRtlParagraph,
+  kLtrParagraph, kAlignLeft, kAlignRight, kAlignCenter, kAlignJustify, kUnderlineNone,
+  kCharsetAnsi, kCharsetMac, kCharsetPc, kCharsetPca, kNoteNumber,
+};
+
+struct RtfKeyword {
+  std::string_view name;
+  RtfKind kind;
+  RtfAction action;
+  char16_t character = 0;  // for symbols
+};
+
+// The control words the reader knows, looked up by name; nullptr for any other word (the
+// reader ignores those, or skips their group when they follow \*).
+const RtfKeyword* FindRtfKeyword(std::string_view name);
+
+}  // namespace platform

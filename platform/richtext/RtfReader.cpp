@@ -1,0 +1,588 @@
+#include "platform/richtext/RtfReader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/richtext/Codepage.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kMaxHalfPoints = 2000;
+constexpr int kMaxTwips = 31680;  // 22 inches, the largest page a word processor offers
+constexpr int kMaxUnicodeSkip = 64;
+
+int Clamp(int v, int lo, int hi) { return std::clamp(v, lo, hi); }
+
+enum class Script { kNeutral, kLtr, kRtl };
+
+Script ScriptOf(char16_t c) {
+  if (c < 0x80) return static_cast<unsigned>((c | 0x20) - 'a') < 26u ? Script::kLtr : Script::kNeutral;
+  if ((c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) ||
+      (c >= 0xFE70 && c <= 0xFEFF) || c == 0x200F)
+    return Script::kRtl;
+  switch (QChar::direction(c)) {
+    case QChar::DirL: return Script::kLtr;
+    case QChar::DirR: case QChar::DirAL: return Script::kRtl;
+    default: return Script::kNeutral;
+  }
+}
+
+}  // namespace
+
+bool RtfReader::LooksLikeRtf(const char* data, std::size_t size) {
+  return size >= 5 && std::memcmp(data, "{\\rtf", 5) == 0;
+}
+
+void RtfReader::Read(const char* data, std::size_t size, TextModel& model) {
+  RtfReader reader(data, size, model);
+  reader.Run();
+}
+
+RtfReader::RtfReader(const char* data, std::size_t size, TextModel& model)
+    : tokenizer_(data, size), model_(model) {
+  model_.Clear();
+  // Word-processor RTF spends about four bytes of markup per character of text.
+  model_.Reserve(static_cast<int>(std::min<std::size_t>(size / 4, 1 << 24)));
+  main_.model = &model_;
+  notes_.model = &notes_model_;
+  stack_.reserve(64);
+}
+
+void RtfReader::Run() {
+  for (;;) {
+    const RtfToken t = tokenizer_.Next();
+    const bool star = star_;
+    star_ = false;
+    switch (t.type) {
+      case RtfTokenType::kEnd:
+        Finish();
+        return;
+      case RtfTokenType::kGroupOpen:
+        OnGroupOpen();
+        break;
+      case RtfTokenType::kGroupClose:
+        if (!OnGroupClose()) {
+          Finish();
+          return;
+        }
+        break;
+      case RtfTokenType::kText:
+        OnText(t.data);
+        break;
+      case RtfTokenType::kHexByte:
+        if (skip_units_ > 0)
+          --skip_units_;
+        else
+          OnByte(t.byte);
+        break;
+      case RtfTokenType::kBinary:
+        // Raw data has no place in the text; it only counts as one fallback unit.
+        if (skip_units_ > 0) --skip_units_;
+        break;
+      case RtfTokenType::kControlSymbol:
+        if (skip_units_ > 0)
+          --skip_units_;
+        else
+          OnSymbol(t.symbol);
+        break;
+      case RtfTokenType::kControlWord:
+        if (skip_units_ > 0) {
+          --skip_units_;
+          break;
+        }
+        star_ = star;
+        if (!OnWord(t)) {
+          Finish();
+          return;
+        }
+        star_ = false;
+        break;
+    }
+  }
+}
+
+void RtfReader::OnGroupOpen() {
+  skip_units_ = 0;
+  FlushText();
+  if (stack_.size() >= kMaxDepth) {
+    tokenizer_.SkipGroup();
+    return;
+  }
+  if (stack_.empty())
+    stack_.emplace_back();
+  else
+    stack_.push_back(stack_.back());
+}
+
+bool RtfReader::OnGroupClose() {
+  skip_units_ = 0;
+  FlushText();
+  if (stack_.empty()) return false;
+  // An entry of the font table may lack its closing semicolon.
+  if (Top().destination == Destination::kFontTable && font_entry_open_) CommitFont();
+  if (stack_.size() == 1) final_para_ = Top().para;
+  stack_.pop_back();
+  return !stack_.empty();
+}
+
+void RtfReader::OnText(std::string_view data) {
+  if (skip_units_ > 0) {
+    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(skip_units_), data.size());
+    skip_units_ -= static_cast<int>(n);
+    data.remove_prefix(n);
+  }
+  if (data.empty() || stack_.empty()) return;
+  switch (Top().destination) {
+    case Destination::kText: {
+      if (Top().chr.hidden) return;
+      std::size_t from = 0;
+      for (std::size_t i = 0; i < data.size(); ++i) {
+        const auto c = static_cast<unsigned char>(data[i]);
+        if (c >= 0x20) continue;
+        pending_bytes_.append(data.data() + from, i - from);
+        if (c == '\t') AppendChar(u'\t');
+        from = i + 1;
+      }
+      pending_bytes_.append(data.data() + from, data.size() - from);
+      return;
+    }
+    case Destination::kFontTable:
+      for (const char c : data) {
+        if (c == ';')
+          CommitFont();
+        else
+          font_name_bytes_.push_back(c);
+      }
+      return;
+    case Destination::kColorTable:
+      for (const char c : data)
+        if (c == ';') CommitColor();
+      return;
+    case Destination::kDiscard:
+      return;
+  }
+}
+
+void RtfReader::OnByte(unsigned char byte) {
+  if (stack_.empty()) return;
+  if (ShowsText())
+    pending_bytes_.push_back(static_cast<char>(byte));
+  else if (Top().destination == Destination::kFontTable)
+    font_name_bytes_.push_back(static_cast<char>(byte));
+}
+
+void RtfReader::OnSymbol(char symbol) {
+  switch (symbol) {
+    case '\\':
+    case '{':
+    case '}': {
+      const char literal[1] = {symbol};
+      OnText(std::string_view(literal, 1));
+      return;
+    }
+    case '~':
+      AppendChar(u'\u00A0');
+      return;
+    case '_':
+      AppendChar(u'\u2011');
+      return;
+    case '\t':
+      AppendChar(u'\t');
+      return;
+    case '\r':
+    case '\n':
+      EndParagraph();
+      return;
+    case '*':
+      star_ = true;
+      return;
+    default:  // \- (optional hyphen), \: and \| show nothing here
+      return;
+  }
+}
+
+bool RtfReader::OnWord(const RtfToken& t) {
+  if (stack_.empty()) return true;
+  const RtfKeyword* k = FindRtfKeyword(t.word);
+  if (star_ && (!k || k->kind != RtfKind::kDestination)) {
+    if (stack_.size() < 2) return true;
+    SkipCurrentGroup();
+    return !stack_.empty();
+  }
+  if (!k) return true;
+  switch (k->kind) {
+    case RtfKind::kDestination:
+      return OnDestination(*k);
+    case RtfKind::kToggle: {
+      FlushText();
+      const bool on = !t.has_param || t.param != 0;
+      CharState& c = Top().chr;
+      switch (k->action) {
+        case RtfAction::kBold: c.bold = on; break;
+        case RtfAction::kItalic: c.italic = on; break;
+        case RtfAction::kUnderline: c.underline = on; break;
+        case RtfAction::kHidden: c.hidden = on; break;
+        case RtfAction::kAssocBold: c.abold = on; c.assoc = true; break;
+        case RtfAction::kAssocItalic: c.aitalic = on; c.assoc = true; break;
+        default: break;
+      }
+      return true;
+    }
+    case RtfKind::kValue:
+      OnValue(*k, t);
+      return true;
+    case RtfKind::kSymbol:
+      AppendChar(k->character);
+      return true;
+    case RtfKind::kCommand:
+      OnCommand(*k);
+      return true;
+  }
+  return true;
+}
+
+bool RtfReader::OnDestination(const RtfKeyword& k) {
+  // The document's own group is never a destination: skipping it would lose the document.
+  if (stack_.size() < 2) return true;
+  FlushText();
+  Group& g = Top();
+  switch (k.action) {
+    case RtfAction::kFontTable:
+      g.destination = Destination::kFontTable;
+      font_entry_open_ = false;
+      font_name_bytes_.clear();
+      return true;
+    case RtfAction::kColorTable:
+      g.destination = Destination::kColorTable;
+      colors_.clear();
+      red_ = green_ = blue_ = 0;
+      color_given_ = false;
+      ++fonts_version_;
+      return true;
+    case RtfAction::kFieldInstruction:
+      // Not skipped whole: a result written without its own group may follow inside.
+      g.destination = Destination::kDiscard;
+      return true;
+    case RtfAction::kFieldResult:
+      g.destination = Destination::kText;
+      return true;
+    case RtfAction::kNote:
+      if (g.sink == Sink::kNotes || g.destination != Destination::kText) {
+        SkipCurrentGroup();
+        return !stack_.empty();
+      }
+      if (notes_model_.Length() > 0) {
+        notes_model_.EndParagraph(notes_model_.AddParagraphFormat(notes_.last_para));
+      }
+      g.sink = Sink::kNotes;
+      ++notes_seen_;
+      return true;
+    default:
+      SkipCurrentGroup();
+      return !stack_.empty();
+  }
+}
+
+void RtfReader::OnValue(const RtfKeyword& k, const RtfToken& t) {
+  Group& g = Top();
+  const int p = t.param;
+  switch (k.action) {
+    case RtfAction::kFont:
+      if (g.destination == Destination::kFontTable) {
+        if (font_entry_open_) CommitFont();
+        font_entry_ = Font{};
+        font_entry_.number = p;
+        font_entry_open_ = true;
+        font_name_bytes_.clear();
+      } else {
+        FlushText();
+        g.chr.font = p;
+      }
+      return;
+    case RtfAction::kFontCharset:
+      if (g.destination == Destination::kFontTable) font_entry_.charset = p;
+      return;
+    case RtfAction::kFontCodepage:
+      if (g.destination == Destination::kFontTable) font_entry_.cpg = p;
+      return;
+    case RtfAction::kRed: red_ = Clamp(p, 0, 255); color_given_ = true; return;
+    case RtfAction::kGreen: green_ = Clamp(p, 0, 255); color_given_ = true; return;
+    case RtfAction::kBlue: blue_ = Clamp(p, 0, 255); color_given_ = true; return;
+    case RtfAction::kUnicode: {
+      if (!t.has_param) return;
+      // A signed 16-bit value; writers put characters above U+7FFF as negatives.
+      const char16_t c = static_cast<char16_t>(static_cast<std::uint32_t>(p) & 0xFFFF);
+      AppendChar(c);
+      skip_units_ = g.uc;
+      return;
+    }
+    case RtfAction::kUnicodeSkip:
+      g.uc = Clamp(p, 0, kMaxUnicodeSkip);
+      return;
+    case RtfAction::kAnsiCodepage:
+      if (p > 0) {
+        FlushText();
+        ansicpg_ = p;
+        ansicpg_given_ = true;
+      }
+      return;
+    case RtfAction::kDefaultFont:
+      FlushText();
+      deff_ = p;
+      return;
+    case RtfAction::kDefaultAssocFont:
+      FlushText();
+      adeff_ = p;
+      return;
+    default:
+      break;
+  }
+  FlushText();
+  CharState& c = g.chr;
+  ParagraphFormat& f = g.para;
+  switch (k.action) {
+    case RtfAction::kFontSize: c.half_points = t.has_param && p > 0 ? Clamp(p, 1, kMaxHalfPoints) : 24; break;
+    case RtfAction::kAssocFont: c.afont = p; c.assoc = true; break;
+    case RtfAction::kAssocFontSize: c.ahalf_points = t.has_param && p > 0 ? Clamp(p, 1, kMaxHalfPoints) : 0; c.assoc = true; break;
+    case RtfAction::kColor: c.color = p; break;
+    case RtfAction::kHighlight: c.highlight = p; break;
+    case RtfAction::kLeftIndent: f.left_indent = Clamp(p, -kMaxTwips, kMaxTwips); break;
+    case RtfAction::kRightIndent: f.right_indent = Clamp(p, -kMaxTwips, kMaxTwips); break;
+    case RtfAction::kFirstIndent: f.first_line_indent = Clamp(p, -kMaxTwips, kMaxTwips); break;
+    case RtfAction::kSpaceBefore: f.space_before = Clamp(p, 0, kMaxTwips); break;
+    case RtfAction::kSpaceAfter: f.space_after = Clamp(p, 0, kMaxTwips); break;
+    default: break;
+  }
+}
+
+void RtfReader::OnCommand(const RtfKeyword& k) {
+  Group& g = Top();
+  switch (k.action) {
+    case RtfAction::kParagraph:
+    case RtfAction::kCell:
+      EndParagraph();
+      return;
+    case RtfAction::kRow: {
+      if (!ShowsText()) return;
+      FlushText();
+      const TextModel& m = *CurrentSink().model;
+      if (m.Paragraphs().back().length > 0) EndParagraph();
+      return;
+    }
+    case RtfAction::kParagraphDefaults:
+      g.para = ParagraphFormat{};
+      return;
+    case RtfAction::kRtlParagraph: g.para.rtl = true; return;
+    case RtfAction::kLtrParagraph: g.para.rtl = false; return;
+    case RtfAction::kAlignLeft: g.para.alignment = ParagraphAlignment::kLeft; return;
+    case RtfAction::kAlignRight: g.para.alignment = ParagraphAlignment::kRight; return;
+    case RtfAction::kAlignCenter: g.para.alignment = ParagraphAlignment::kCenter; return;
+    case RtfAction::kAlignJustify: g.para.alignment = ParagraphAlignment::kJustify; return;
+    case RtfAction::kCharsetAnsi: if (!ansicpg_given_) ansicpg_ = 1252; return;
+    case RtfAction::kCharsetMac: if (!ansicpg_given_) ansicpg_ = 10000; return;
+    case RtfAction::kCharsetPc: if (!ansicpg_given_) ansicpg_ = 437; return;
+    case RtfAction::kCharsetPca: if (!ansicpg_given_) ansicpg_ = 850; return;
+    case RtfAction::kNoteNumber: {
+      const int n = g.sink == Sink::kNotes ? notes_seen_ : notes_seen_ + 1;
+      AppendAscii(std::to_string(n));
+      return;
+    }
+    default:
+      break;
+  }
+  FlushText();
+  CharState& c = g.chr;
+  switch (k.action) {
+    case RtfAction::kPlain: c = CharState{}; break;
+    case RtfAction::kRtlRun: c.rtlch = true; c.assoc = true; break;
+    case RtfAction::kLtrRun: c.rtlch = false; break;
+    case RtfAction::kUnderlineNone: c.underline = false; break;
+    default: break;
+  }
+}
+
+void RtfReader::SkipCurrentGroup() {
+  FlushText();
+  tokenizer_.SkipGroup();
+  if (!stack_.empty()) stack_.pop_back();
+}
+
+void RtfReader::AppendChar(char16_t c) {
+  if (stack_.empty()) return;
+  // Paragraph ends are the model's own CR LF; other control characters show nothing.
+  if (c < 0x20 && c != u'\t') return;
+  if (ShowsText()) {
+    FlushBytes();
+    pending_text_.append(QChar(c));
+  } else if (Top().destination == Destination::kFontTable) {
+    FlushFontName();
+    font_entry_.name.append(QChar(c));
+  }
+}
+
+void RtfReader::AppendAscii(std::string_view s) {
+  for (const char c : s) AppendChar(static_cast<char16_t>(c));
+}
+
+void RtfReader::EndParagraph() {
+  if (!ShowsText()) return;
+  FlushText();
+  SinkState& sink = CurrentSink();
+  sink.model->EndParagraph(sink.model->AddParagraphFormat(Top().para));
+  sink.text_in_paragraph = false;
+}
+
+void RtfReader::FlushBytes() {
+  if (pending_bytes_.empty()) return;
+  AppendDecoded(CurrentCodepage(), pending_bytes_.data(), pending_bytes_.size(), pending_text_);
+  pending_bytes_.clear();
+}
+
+void RtfReader::FlushText() {
+  if (pending_bytes_.empty() && pending_text_.isEmpty()) return;
+  FlushBytes();
+  SinkState& sink = CurrentSink();
+  sink.last_para = Top().para;
+  sink.text_in_paragraph = true;
+  // Right-to-left script takes the associated values; neutral characters stay with the
+  // stretch before them, so a run is split only where the script changes.
+  const char16_t* s = reinterpret_cast<const char16_t*>(pending_text_.utf16());
+  const int n = static_cast<int>(pending_text_.size());
+  Script current = Script::kNeutral;
+  int from = 0;
+  for (int i = 0; i < n; ++i) {
+    const Script script = ScriptOf(s[i]);
+    if (script == Script::kNeutral || script == current) continue;
+    if (current != Script::kNeutral) {
+      EmitSegment(from, i, current == Script::kRtl);
+      from = i;
+    }
+    current = script;
+  }
+  if (current == Script::kNeutral) current = Top().chr.rtlch ? Script::kRtl : Script::kLtr;
+  EmitSegment(from, n, current == Script::kRtl);
+  pending_text_.clear();
+}
+
+void RtfReader::EmitSegment(int from, int to, bool rtl_script) {
+  if (to <= from) return;
+  SinkState& sink = CurrentSink();
+  sink.model->Append(QStringView(pending_text_).mid(from, to - from), FormatIndex(rtl_script));
+}
+
+int RtfReader::FormatIndex(bool rtl_script) {
+  const CharState& c = Top().chr;
+  SinkState* sink = &CurrentSink();
+  if (!(c == cached_state_) || sink != cached_sink_ || fonts_version_ != cached_fonts_version_) {
+    cached_state_ = c;
+    cached_sink_ = sink;
+    cached_fonts_version_ = fonts_version_;
+    cached_format_[0] = cached_format_[1] = -1;
+  }
+  int& index = cached_format_[rtl_script ? 1 : 0];
+  if (index >= 0) return index;
+  CharFormat f;
+  const bool assoc = rtl_script && c.assoc;
+  const int font = c.font >= 0 ? c.font : deff_;
+  f.font = FontName(assoc && c.afont >= 0 ? c.afont : font);
+  f.half_points = assoc && c.ahalf_points > 0 ? c.ahalf_points : c.half_points;
+  f.bold = assoc ? c.abold : c.bold;
+  f.italic = assoc ? c.aitalic : c.italic;
+  f.underline = c.underline;
+  f.rtl = rtl_script;
+  f.color = ColorAt(c.color);
+  f.highlight = ColorAt(c.highlight);
+  index = sink->model->AddCharFormat(f);
+  return index;
+}
+
+void RtfReader::CommitFont() {
+  if (!font_entry_open_) {
+    font_name_bytes_.clear();
+    return;
+  }
+  FlushFontName();
+  font_entry_.name = font_entry_.name.trimmed();
+  // The entry's own values, not an earlier font of the same number, decide its code page.
+  auto it = std::find_if(fonts_.begin(), fonts_.end(),
+                         [&](const Font& f) { return f.number == font_entry_.number; });
+  if (it == fonts_.end())
+    fonts_.push_back(font_entry_);
+  else
+    *it = font_entry_;
+  font_entry_open_ = false;
+  ++fonts_version_;
+}
+
+void RtfReader::CommitColor() {
+  colors_.push_back(color_given_ ? QColor(red_, green_, blue_) : QColor());
+  red_ = green_ = blue_ = 0;
+  color_given_ = false;
+  ++fonts_version_;
+}
+
+const RtfReader::Font* RtfReader::FindFont(int number) const {
+  for (const Font& f : fonts_)
+    if (f.number == number) return &f;
+  return nullptr;
+}
+
+int RtfReader::CodepageOf(const Font& f) {
+  const int cp = CodepageOfCharset(f.charset);
+  return cp != 0 ? cp : std::max(f.cpg, 0);
+}
+
+int RtfReader::CodepageOfFont(int number) const {
+  const Font* f = FindFont(number);
+  return f ? CodepageOf(*f) : 0;
+}
+
+void RtfReader::FlushFontName() {
+  if (font_name_bytes_.empty()) return;
+  const int cp = CodepageOf(font_entry_);
+  AppendDecoded(cp ? cp : ansicpg_, font_name_bytes_.data(), font_name_bytes_.size(),
+                font_entry_.name);
+  font_name_bytes_.clear();
+}
+
+int RtfReader::CurrentCodepage() const {
+  // In a right-to-left run the associated font decides; a font of the ANSI or default
+  // character set follows the document's code page.
+  const CharState& c = stack_.back().chr;
+  const int font = c.font >= 0 ? c.font : deff_;
+  int number = font;
+  if (c.rtlch) number = c.afont >= 0 ? c.afont : (adeff_ >= 0 && c.font < 0 ? adeff_ : font);
+  const int cp = CodepageOfFont(number);
+  return cp != 0 ? cp : ansicpg_;
+}
+
+QString RtfReader::FontName(int number) const {
+  const Font* f = FindFont(number);
+  return f ? f->name : QString();
+}
+
+QColor RtfReader::ColorAt(int index) const {
+  if (index <= 0 || static_cast<std::size_t>(index) >= colors_.size()) return QColor();
+  return colors_[static_cast<std::size_t>(index)];
+}
+
+void RtfReader::Finish() {
+  if (!stack_.empty()) {
+    FlushText();
+    final_para_ = stack_.front().para;
+  }
+  // The last paragraph has no end of its own: it keeps the properties its text had, or, when
+  // empty, those the document closed with.
+  main_.model->SetLastParagraphFormat(main_.model->AddParagraphFormat(
+      main_.text_in_paragraph ? main_.last_para : final_para_));
+  notes_.model->SetLastParagraphFormat(notes_.model->AddParagraphFormat(notes_.last_para));
+  if (notes_model_.Length() == 0) return;
+  const int format = model_.Paragraphs().back().format;
+  if (model_.Paragraphs().back().length > 0) model_.EndParagraph(format);
+  model_.EndParagraph(format);
+  model_.AppendModel(notes_model_);
+}
+
+}  // namespace platform

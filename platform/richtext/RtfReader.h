@@ -1,0 +1,154 @@
+#pragma once
+
+#include <QString>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/richtext/RtfKeywords.h"
+#include "platform/richtext/RtfTokenizer.h"
+#include "platform/richtext/TextModel.h"
+
+namespace platform {
+
+// Reads an RTF document into a text model. The tokenizer feeds a loop that keeps an explicit
+// stack of group states (character and paragraph properties, destination, \uc), so no input
+// can nest the reader's own calls; groups deeper than kMaxDepth are skipped whole. Malformed
+// input is read leniently: the end of the data closes open groups, reading stops where the
+// outermost group closes, and unknown words are ignored.
+//
+// What goes where: text of the body and of field results is shown; field instructions, the
+// font and colour tables (read for names, character sets and colours), style sheets, document
+// information, pictures, objects, headers, footers and every unknown \* destination are not;
+// hidden text (\v) is left out. Notes (\footnote) are not shown where they are anchored: they
+// are gathered, in order, after the text, separated from it by one empty paragraph, each note
+// starting a paragraph; the anchor keeps its number (\chftn). \line and \sect end a paragraph
+// like \par, and so do \cell and, when the last cell left text after it, \row.
+class RtfReader {
+ public:
+  static constexpr std::size_t kMaxDepth = 1024;
+
+  // Whether data starts as an RTF document does ("{\rtf").
+  static bool LooksLikeRtf(const char* data, std::size_t size);
+  // Replaces model's content with the document's. Never fails.
+  static void Read(const char* data, std::size_t size, TextModel& model);
+
+ private:
+  enum class Destination : std::uint8_t { kText, kDiscard, kFontTable, kColorTable };
+  enum class Sink : std::uint8_t { kMain, kNotes };
+
+  struct CharState {
+    int font = -1;   // -1: the document's default font
+    int afont = -1;  // -1: the associated default, else the run's font
+    int half_points = 24;
+    int ahalf_points = 0;  // 0: as half_points
+    int color = 0;
+    int highlight = 0;
+    bool bold = false;
+    bool italic = false;
+    bool abold = false;
+    bool aitalic = false;
+    bool underline = false;
+    bool hidden = false;
+    bool rtlch = false;
+    bool assoc = false;  // associated (right-to-left script) values were given
+    bool operator==(const CharState&) const = default;
+  };
+
+  struct Group {
+    CharState chr;
+    ParagraphFormat para;
+    int uc = 1;
+    Destination destination = Destination::kText;
+    Sink sink = Sink::kMain;
+  };
+
+  struct Font {
+    int number = 0;
+    int charset = 1;
+    int cpg = 0;
+    QString name;
+  };
+
+  struct SinkState {
+    TextModel* model = nullptr;
+    ParagraphFormat last_para;  // the paragraph properties when text last reached the sink
+    bool text_in_paragraph = false;
+  };
+
+  RtfReader(const char* data, std::size_t size, TextModel& model);
+  void Run();
+  void Finish();
+
+  void OnGroupOpen();
+  bool OnGroupClose();  // false once the outermost group has closed
+  void OnText(std::string_view data);
+  void OnByte(unsigned char byte);
+  void OnSymbol(char symbol);
+  // false once the outermost group has been skipped
+  bool OnWord(const RtfToken& token);
+  bool OnDestination(const RtfKeyword& keyword);
+  void OnValue(const RtfKeyword& keyword, const RtfToken& token);
+  void OnCommand(const RtfKeyword& keyword);
+  void SkipCurrentGroup();
+
+  void AppendChar(char16_t c);
+  void AppendAscii(std::string_view s);
+  void EndParagraph();
+  void FlushBytes();
+  void FlushText();
+  void EmitSegment(int from, int to, bool rtl_script);
+  int FormatIndex(bool rtl_script);
+
+  void CommitFont();
+  void CommitColor();
+  const Font* FindFont(int number) const;
+  static int CodepageOf(const Font& font);
+  int CodepageOfFont(int number) const;
+  void FlushFontName();
+  int CurrentCodepage() const;
+  QString FontName(int number) const;
+  QColor ColorAt(int index) const;
+
+  Group& Top() { return stack_.back(); }
+  SinkState& CurrentSink() { return Top().sink == Sink::kNotes ? notes_ : main_; }
+  bool ShowsText() const {
+    return !stack_.empty() && stack_.back().destination == Destination::kText &&
+           !stack_.back().chr.hidden;
+  }
+
+  RtfTokenizer tokenizer_;
+  std::vector<Group> stack_;
+  TextModel& model_;
+  TextModel notes_model_;
+  SinkState main_;
+  SinkState notes_;
+
+  int ansicpg_ = 1252;
+  bool ansicpg_given_ = false;
+  int deff_ = -1;
+  int adeff_ = -1;
+  int skip_units_ = 0;
+  bool star_ = false;
+  int notes_seen_ = 0;
+  ParagraphFormat final_para_;
+
+  std::vector<Font> fonts_;
+  Font font_entry_;
+  bool font_entry_open_ = false;
+  std::string font_name_bytes_;
+  std::vector<QColor> colors_;
+  int red_ = 0, green_ = 0, blue_ = 0;
+  bool color_given_ = false;
+
+  std::string pending_bytes_;
+  QString pending_text_;
+  // The format of the runs last emitted, kept while the properties stay the same.
+  CharState cached_state_;
+  int cached_format_[2] = {-1, -1};
+  SinkState* cached_sink_ = nullptr;
+  std::size_t fonts_version_ = 0;
+  std::size_t cached_fonts_version_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,78 @@
+// rtftext: prints what the rich text view holds for a file, so that a publisher can check a
+// chapter before building it into the book.
+//   rtftext FILE              the text, UTF-8, each paragraph end CR LF
+//   rtftext --find WORD FILE  one line per occurrence the whole-book search finds: its position
+//   rtftext --lines FILE      the line count, then the lines
+#include <QCoreApplication>
+#include <QString>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/Exception.h"
+#include "platform/richtext/DocumentLoader.h"
+#include "platform/richtext/TextModel.h"
+
+namespace {
+
+void Write(const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  std::fwrite(utf8.constData(), 1, static_cast<std::size_t>(utf8.size()), stdout);
+}
+
+int Usage() {
+  std::fputs("usage: rtftext FILE | rtftext --find WORD FILE | rtftext --lines FILE\n", stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const QStringList args = app.arguments().mid(1);
+  enum class Mode { kText, kFind, kLines } mode = Mode::kText;
+  QString word, path;
+  if (args.size() == 1 && !args[0].startsWith(QLatin1String("--"))) {
+    path = args[0];
+  } else if (args.size() == 3 && args[0] == QLatin1String("--find")) {
+    mode = Mode::kFind;
+    word = args[1];
+    path = args[2];
+  } else if (args.size() == 2 && args[0] == QLatin1String("--lines")) {
+    mode = Mode::kLines;
+    path = args[1];
+  } else {
+    return Usage();
+  }
+
+  platform::TextModel model;
+  try {
+    // The view a chapter is read in is right to left; plain text takes that direction.
+    platform::DocumentLoader::LoadFile(path, true, model);
+  } catch (const platform::Exception& e) {
+    std::fprintf(stderr, "rtftext: %s\n", e.what());
+    return 1;
+  }
+
+  switch (mode) {
+    case Mode::kText:
+      Write(model.Text());
+      break;
+    case Mode::kFind: {
+      // As the search does: each find starts where the previous hit ends.
+      int pos = model.Find(word, 0, model.Length(), true);
+      while (pos != -1) {
+        std::printf("%d\n", pos);
+        const int next = pos + static_cast<int>(word.size());
+        pos = model.Find(word, next, model.Length() - next, true);
+      }
+      break;
+    }
+    case Mode::kLines: {
+      const int count = model.LineCount();
+      std::printf("%d\n", count);
+      for (int i = 0; i < count; ++i) Write(model.Line(i).toString() + u'\n');
+      break;
+    }
+  }
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
