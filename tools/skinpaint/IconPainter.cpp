@@ -1,0 +1,69 @@
+#include "IconPainter.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include "Ornament.h"
+#include "Palette.h"
+
+namespace skinpaint {
+
+using namespace palette;
+
+QImage IconPainter::Paint() {
+  // Painted at four times the size and scaled down, so the thin gilt lines stay crisp.
+  constexpr int kScale = 4;
+  QImage big(48 * kScale, 48 * kScale, QImage::Format_RGB888);
+  big.fill(kInkDeep);
+  QPainter p(&big);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.scale(kScale, kScale);
+
+  QRadialGradient ground(QPointF(24, 22), 30);
+  ground.setColorAt(0, kInkLight);
+  ground.setColorAt(1, kInkDeep);
+  p.fillRect(QRectF(0, 0, 48, 48), ground);
+
+  const QPointF c(24, 24);
+  QRadialGradient gold(c, 23);
+  gold.setColorAt(0, kGiltLight);
+  gold.setColorAt(1, kGilt);
+  p.setPen(QPen(kGiltDark, 0.8));
+  p.setBrush(gold);
+  p.drawPolygon(Ornament::Khatam(c, 22.5));
+  p.setBrush(kInk);
+  p.setPen(QPen(kGiltLight, 0.9));
+  p.drawEllipse(c, 14.5, 14.5);
+
+  // An open book: two cream pages bowed at the spine.
+  p.setPen(QPen(kGiltDark, 0.7));
+  p.setBrush(kCream);
+  QPainterPath right;
+  right.moveTo(24, 18.5);
+  right.cubicTo(27, 16.5, 31, 16.5, 34.5, 18);
+  right.lineTo(34.5, 30);
+  right.cubicTo(31, 28.5, 27, 28.5, 24, 30.5);
+  right.closeSubpath();
+  QPainterPath left;
+  left.moveTo(24, 18.5);
+  left.cubicTo(21, 16.5, 17, 16.5, 13.5, 18);
+  left.lineTo(13.5, 30);
+  left.cubicTo(17, 28.5, 21, 28.5, 24, 30.5);
+  left.closeSubpath();
+  p.drawPath(right);
+  p.drawPath(left);
+  p.setPen(QPen(kGiltDark, 0.6));
+  for (double y : {21.0, 23.5, 26.0}) {
+    p.drawLine(QPointF(26, y), QPointF(32.5, y - 0.6));
+    p.drawLine(QPointF(22, y), QPointF(15.5, y - 0.6));
+  }
+  p.setPen(QPen(kCarmine, 1.2));
+  p.drawLine(QPointF(24, 18.8), QPointF(24, 30.2));
+  p.end();
+  return big.scaled(48, 48, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+      .convertToFormat(QImage::Format_RGB888);
+}
+
+}  // namespace skinpaint

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+#include "SkinTable.h"
+
+class QPainter;
+
+namespace skinpaint {
+
+// Paints one window's skin: the ground, the frame, the window's own titles and ornament, then
+// a face under every rectangle of its layout.
+class SkinPainter {
+ public:
+  explicit SkinPainter(const Skin& skin) : skin_(skin) {}
+  QImage Paint() const;
+
+  // Amiri, the book's face, at a pixel size.
+  static QFont Amiri(double pixels, bool bold);
+  // Draws text centred on `center` by its inked outline, so labels sit in the middle of their
+  // buttons whatever dots and descenders they have.
+  static void Text(QPainter& p, const QString& text, const QFont& font, QPointF center,
+                   const QColor& fill, bool shadow);
+  // The largest pixel size up to `start` at which the text's ink fits `box`.
+  static double Fit(const QString& text, bool bold, QSizeF box, double start);
+
+ private:
+  void Ground(QPainter& p) const;
+  void TitleStrip(QPainter& p, double height) const;
+  void Border(QPainter& p) const;
+  void Splash(QPainter& p) const;
+  void Menu(QPainter& p) const;
+  void Search(QPainter& p) const;
+  void Reader(QPainter& p) const;
+  void Page(QPainter& p) const;
+  void Spot(QPainter& p, const skinpaint::Spot& spot) const;
+  void Panel(QPainter& p, const QRect& control) const;
+  void Button(QPainter& p, const QRect& rect, const QString& label) const;
+  void Close(QPainter& p, const QRect& rect) const;
+  void Minimise(QPainter& p, const QRect& rect) const;
+  // A gilt-edged label plate (cartouche) with text in it.
+  void Cartouche(QPainter& p, const QRectF& rect, const QString& text) const;
+  // Lowest edge of the top-right buttons, so the title strip clears them.
+  int TopButtonsBottom() const;
+
+  const Skin& skin_;
+};
+
+}  // namespace skinpaint
