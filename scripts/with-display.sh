@@ -20,4 +20,7 @@ openbox --sm-disable >/dev/null 2>&1 &
 openbox_pid=$!
 # The window manager is ready once it has claimed the screen.
 for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.05; done
+# openbox announces itself before it manages new windows; a window mapped in between is never
+# shown. Give it a moment to finish starting.
+sleep 0.5
 "$@"
