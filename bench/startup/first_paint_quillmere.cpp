@@ -1,0 +1,25 @@
+// The program's own start-up, ended at the splash picture's first paint.
+#include <QWidget>
+
+#include "FirstPaint.h"
+#include "forms/book.h"
+#include "forms/html.h"
+#include "forms/main.h"
+#include "forms/search.h"
+#include "forms/splash.h"
+#include "forms/work.h"
+#include "platform/Application.h"
+
+int main() {
+  platform::Application->Initialize();
+  platform::Application->SetTitle(QStringLiteral("Quillmere"));
+  platform::Application->CreateForm(splashf);
+  platform::Application->CreateForm(Form1);
+  platform::Application->CreateForm(bookf);
+  platform::Application->CreateForm(htmlf);
+  platform::Application->CreateForm(mainf);
+  platform::Application->CreateForm(searchf);
+  FirstPaint probe;
+  splashf->Widget()->findChild<QWidget*>(QStringLiteral("Image1"))->installEventFilter(&probe);
+  return platform::Application->Run();
+}
