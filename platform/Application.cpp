@@ -5,11 +5,16 @@
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
 
 #include "platform/Exception.h"
 #include "platform/Form.h"
+#include "platform/FormWindow.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
+#include "platform/X11Ewmh.h"
 
 namespace platform {
 
@@ -18,6 +23,11 @@ TApplication g_application;
 int g_argc = 1;
 char g_program_name[] = "quillmere";
 char* g_argv[] = {g_program_name, nullptr};
+
+// How long a restore waits for the window manager to map every window again before it restacks
+// them anyway.
+constexpr int kRestorePollMs = 20;
+constexpr int kRestorePolls = 100;
 }  // namespace
 
 TApplication* Application = &g_application;
@@ -34,7 +44,8 @@ void TApplication::Initialize() {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   qt_ = std::make_unique<QApplication>(g_argc, g_argv);
   QApplication::setQuitOnLastWindowClosed(false);
-  if (const ResourceEntry* icon = FindResource(QStringLiteral("ICON"), QStringLiteral("MAINICON"))) {
+  if (const ResourceEntry* icon =
+          FindResource(QStringLiteral("ICON"), QStringLiteral("MAINICON"))) {
     QPixmap pixmap;
     if (pixmap.loadFromData(icon->data, static_cast<uint>(icon->size))) icon_ = QIcon(pixmap);
   }
@@ -69,27 +80,138 @@ void TApplication::Terminate() {
   QCoreApplication::exit(0);
 }
 
-void TApplication::Minimize() {
-  for (auto& form : forms_) {
-    if (form->Visible()) {
-      form->MinimizeAll();
-      return;
-    }
+TForm* TApplication::ActiveForm() const {
+  auto* window = qobject_cast<FormWindow*>(QApplication::activeWindow());
+  return window ? window->Form() : nullptr;
+}
+
+TForm* TApplication::InnermostModal() const {
+  return modal_stack_.empty() ? nullptr : modal_stack_.back();
+}
+
+void TApplication::ModalEnded(TForm* form) {
+  modal_stack_.erase(std::remove(modal_stack_.begin(), modal_stack_.end(), form),
+                     modal_stack_.end());
+}
+
+void TApplication::FormMapping(TForm* form) {
+  // The taskbar lists every window that lacks the skip state, so all but one carry it. The entry
+  // stays with the window that holds it for as long as that window is shown.
+  if (!taskbar_form_ || taskbar_form_ == form || !taskbar_form_->Visible()) taskbar_form_ = form;
+  QList<ewmh::State> states;
+  if (taskbar_form_ != form) states << ewmh::State::SkipTaskbar;
+  if (form->Topmost()) states << ewmh::State::StaysAbove;
+  ewmh::WriteStatesBeforeMap(form->Widget(), states);
+}
+
+void TApplication::FormHidden(TForm* form) {
+  if (form != taskbar_form_) return;
+  // The entry passes to the form shown earliest among those still shown, which is the one that
+  // stays longest in a chain of modal windows.
+  TForm* next = nullptr;
+  for (const auto& candidate : forms_) {
+    if (!candidate->Visible() || candidate.get() == form) continue;
+    if (!next || candidate->ShowSerial() < next->ShowSerial()) next = candidate.get();
   }
+  taskbar_form_ = next;
+  if (next) ewmh::RequestState(next->Widget(), ewmh::State::SkipTaskbar, false);
+}
+
+std::vector<TForm*> TApplication::VisibleFormsInStacking() const {
+  std::vector<TForm*> visible;
+  for (const auto& form : forms_)
+    if (form->Visible()) visible.push_back(form.get());
+  // The window manager knows the stacking; where it does not (no window manager, or a window
+  // not managed yet), the order of showing stands in for it.
+  const QList<WId> stacking = ewmh::StackingOrder();
+  auto rank = [&](TForm* form) {
+    const qsizetype at = stacking.indexOf(form->Widget()->winId());
+    return at < 0 ? stacking.size() + form->ShowSerial() : at;
+  };
+  std::stable_sort(visible.begin(), visible.end(),
+                   [&](TForm* a, TForm* b) { return rank(a) < rank(b); });
+  return visible;
+}
+
+void TApplication::Minimize() {
+  if (minimized_) return;
+  const std::vector<TForm*> visible = VisibleFormsInStacking();
+  if (visible.empty()) return;
+  minimized_ = true;
+  restoring_ = false;
+  saved_stacking_ = visible;
+  saved_active_ = ActiveForm();
+  for (TForm* form : visible) form->Widget()->showMinimized();
+}
+
+void TApplication::FormMinimizedChanged(TForm*, bool minimized) {
+  // The window manager answers every request later, one window at a time: the flags tell the
+  // user's own minimising or restoring from the echoes of the program's requests.
+  if (minimized) {
+    if (!minimized_ && !restoring_) Minimize();
+    return;
+  }
+  if (minimized_) RestoreAll();
+}
+
+void TApplication::RestoreAll() {
+  minimized_ = false;
+  restoring_ = true;
+  for (TForm* form : saved_stacking_) {
+    QWidget* window = form->Widget();
+    if (form->Visible() && window->isMinimized()) window->showNormal();
+  }
+  restore_checks_ = 0;
+  if (!restore_timer_) {
+    restore_timer_ = std::make_unique<QTimer>();
+    restore_timer_->setInterval(kRestorePollMs);
+    QObject::connect(restore_timer_.get(), &QTimer::timeout, [this] { FinishRestore(false); });
+  }
+  restore_timer_->start();
+}
+
+void TApplication::FinishRestore(bool force) {
+  if (!restoring_) return;
+  bool all_mapped = true;
+  for (TForm* form : saved_stacking_) {
+    const QWindow* handle = form->Widget()->windowHandle();
+    if (form->Visible() && handle && !handle->isExposed()) all_mapped = false;
+  }
+  if (!all_mapped && !force && ++restore_checks_ < kRestorePolls) return;
+  restore_timer_->stop();
+  restoring_ = false;
+  for (TForm* form : saved_stacking_)
+    if (form->Visible()) form->Widget()->raise();
+  TForm* target = saved_active_;
+  if (!target || !target->Visible()) target = InnermostModal();
+  if (!target && !saved_stacking_.empty()) target = saved_stacking_.back();
+  if (target && target->Visible()) target->Activate();
+}
+
+void TApplication::DisabledFormActivated(TForm* form) {
+  TForm* modal = InnermostModal();
+  if (!modal || modal == form || !modal->Visible()) return;
+  // The window manager raises and focuses a window the user clicks even when it takes no input;
+  // the window that does take it comes back in front.
+  QTimer::singleShot(0, [modal] {
+    if (modal->Visible() && modal->Modal()) modal->Activate();
+  });
 }
 
 void TApplication::SetTopmost() {
   for (auto& form : forms_) form->SetTopmostWithoutActivating();
 }
 
-void TApplication::Dispatch(const std::function<void()>& handler) noexcept {
+bool TApplication::Dispatch(const std::function<void()>& handler) noexcept {
   try {
     handler();
+    return true;
   } catch (const std::exception& error) {
     ShowException(error);
   } catch (...) {
     ShowErrorBox(QStringLiteral("Unexpected failure"));
   }
+  return false;
 }
 
 void TApplication::ShowException(const std::exception& error) {
@@ -104,11 +226,16 @@ void TApplication::ShowException(const std::exception& error) {
 }
 
 void TApplication::Shutdown() {
+  restore_timer_.reset();
   DestroyForms();
   qt_.reset();
 }
 
 void TApplication::DestroyForms() {
+  taskbar_form_ = nullptr;
+  saved_stacking_.clear();
+  saved_active_ = nullptr;
+  modal_stack_.clear();
   while (!forms_.empty()) forms_.pop_back();
   main_form_ = nullptr;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 class QApplication;
+class QTimer;
 
 namespace platform {
 
@@ -43,21 +44,44 @@ class TApplication {
   // Asks every running loop to end; the outer loop ends with exit code 0.
   void Terminate();
   bool Terminated() const { return terminated_; }
-  // Minimises every visible form of the program to the one taskbar entry.
+  // Minimises every visible form of the program to the one taskbar entry. When the user
+  // restores any of them, all come back in the stacking they had, and the window that was active
+  // is active again.
   void Minimize();
+  bool Minimized() const { return minimized_; }
   // Makes every window of the program top-most, without moving, resizing or activating any.
   void SetTopmost();
 
   // Runs a handler; a failure it raises is shown in the error box and the program goes on.
-  void Dispatch(const std::function<void()>& handler) noexcept;
+  // Returns false when the handler failed.
+  bool Dispatch(const std::function<void()>& handler) noexcept;
   void ShowException(const std::exception& error);
 
   // Destroys the forms, in the reverse order of their creation, then the toolkit's application.
   void Shutdown();
 
+  // The form whose window carries the taskbar entry; nullptr while no form is shown.
+  TForm* TaskbarForm() const { return taskbar_form_; }
+  // The form whose window is active, if any.
+  TForm* ActiveForm() const;
+  // The form most recently shown modally that is still modal, if any.
+  TForm* InnermostModal() const;
+
+  // For the forms.
+  unsigned NextShowSerial() { return ++show_serial_; }
+  void FormMapping(TForm* form);
+  void FormHidden(TForm* form);
+  void FormMinimizedChanged(TForm* form, bool minimized);
+  void DisabledFormActivated(TForm* form);
+  void ModalStarted(TForm* form) { modal_stack_.push_back(form); }
+  void ModalEnded(TForm* form);
+
  private:
   void Adopt(std::unique_ptr<TForm> form);
   void DestroyForms();
+  std::vector<TForm*> VisibleFormsInStacking() const;
+  void RestoreAll();
+  void FinishRestore(bool force);
 
   std::unique_ptr<QApplication> qt_;
   QString title_;
@@ -65,6 +89,15 @@ class TApplication {
   TForm* main_form_ = nullptr;
   std::vector<std::unique_ptr<TForm>> forms_;
   bool terminated_ = false;
+  unsigned show_serial_ = 0;
+  TForm* taskbar_form_ = nullptr;
+  std::vector<TForm*> modal_stack_;
+  bool minimized_ = false;
+  bool restoring_ = false;
+  int restore_checks_ = 0;
+  std::unique_ptr<QTimer> restore_timer_;
+  std::vector<TForm*> saved_stacking_;
+  TForm* saved_active_ = nullptr;
 };
 
 extern TApplication* Application;

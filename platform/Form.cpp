@@ -4,9 +4,12 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QScreen>
+#include <algorithm>
 
 #include "platform/Application.h"
+#include "platform/Exception.h"
 #include "platform/FormWindow.h"
+#include "platform/X11Ewmh.h"
 
 namespace platform {
 namespace {
@@ -36,7 +39,8 @@ class KeyPreviewFilter : public QObject {
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget || (focus ? object != focus : !widget->isWindow())) return false;
     auto* window = qobject_cast<FormWindow*>(widget->window());
-    if (!window || !window->Form()->KeyPreview()) return false;
+    // A disabled window takes no keys, not even through its preview.
+    if (!window || !window->isEnabled() || !window->Form()->KeyPreview()) return false;
     auto* key_event = static_cast<QKeyEvent*>(event);
     Word key = VirtualKey(key_event);
     window->Form()->PreviewKey(key, ShiftOf(key_event->modifiers()));
@@ -80,7 +84,10 @@ void TForm::SetFormStyle(TFormStyle style) {
   window_->setWindowFlag(Qt::WindowStaysOnTopHint, style == TFormStyle::fsStayOnTop);
 }
 
+bool TForm::Topmost() const { return form_style_ == TFormStyle::fsStayOnTop || made_topmost_; }
+
 void TForm::SetColor(TColor color) {
+  color_ = color;
   QPalette palette = window_->palette();
   palette.setColor(QPalette::Window, ToQColor(color));
   window_->setPalette(palette);
@@ -88,8 +95,7 @@ void TForm::SetColor(TColor color) {
 }
 
 void TForm::SetBiDiMode(TBiDiMode mode) {
-  window_->setLayoutDirection(mode == TBiDiMode::bdRightToLeft ? Qt::RightToLeft
-                                                                : Qt::LeftToRight);
+  window_->setLayoutDirection(mode == TBiDiMode::bdRightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
 }
 
 void TForm::SetClientSize(int width, int height) { window_->resize(width, height); }
@@ -103,10 +109,20 @@ int TForm::Top() const { return window_->y(); }
 void TForm::SetCursor(TCursor cursor) {
   if (cursor == cursor_) return;
   cursor_ = cursor;
-  if (cursor == crHandPoint)
-    window_->setCursor(Qt::PointingHandCursor);
-  else
-    window_->unsetCursor();
+  switch (cursor) {
+    case crHandPoint:
+      window_->setCursor(Qt::PointingHandCursor);
+      break;
+    case crIBeam:
+      window_->setCursor(Qt::IBeamCursor);
+      break;
+    case crArrow:
+      window_->setCursor(Qt::ArrowCursor);
+      break;
+    default:
+      window_->unsetCursor();
+      break;
+  }
 }
 
 void TForm::ApplyApplicationTitle() {
@@ -120,6 +136,7 @@ void TForm::ApplyApplicationTitle() {
 void TForm::AddControl(TControl* control) { controls_.emplace_back(control); }
 
 void TForm::ArrangeStacking() {
+  // Windowed controls lie above the pictures and hot spots whatever their order of creation.
   for (auto& control : controls_)
     if (control->IsWindowed() && control->Widget()) control->Widget()->raise();
 }
@@ -138,15 +155,19 @@ void TForm::SetVisible(bool visible) {
   if (!visible) {
     visible_ = false;
     window_->hide();
+    Application->FormHidden(this);
     return;
   }
   visible_ = true;
   Fire(OnShow, static_cast<TObject*>(this));
+  // A show handler that hid its own window again has the last word.
+  if (!visible_) return;
   if (!shown_before_) {
     shown_before_ = true;
     ArrangeStacking();
     if (position_ == TPosition::poScreenCenter) CenterOnScreen();
   }
+  show_serial_ = Application->NextShowSerial();
   window_->show();
   if (pending_focus_) {
     pending_focus_->setFocus(Qt::OtherFocusReason);
@@ -156,11 +177,15 @@ void TForm::SetVisible(bool visible) {
 
 void TForm::Show() {
   SetVisible(true);
-  window_->raise();
-  window_->activateWindow();
+  if (visible_) Activate();
 }
 
 void TForm::Hide() { SetVisible(false); }
+
+void TForm::Activate() {
+  window_->raise();
+  window_->activateWindow();
+}
 
 bool TForm::Enabled() const { return window_->isEnabled(); }
 void TForm::SetEnabled(bool enabled) { window_->setEnabled(enabled); }
@@ -175,13 +200,15 @@ void TForm::Close() {
     SetModalResult(mrCancel);
     return;
   }
-  if (this == Application->MainForm()) {
-    Application->Terminate();
-    return;
-  }
   TCloseAction action = TCloseAction::caHide;
   if (OnClose) OnClose(this, action);
-  if (action != TCloseAction::caNone) Hide();
+  if (action == TCloseAction::caNone) return;
+  if (this == Application->MainForm())
+    Application->Terminate();
+  else if (action == TCloseAction::caMinimize)
+    Application->Minimize();
+  else
+    Hide();
 }
 
 void TForm::WindowCloseRequested() {
@@ -192,7 +219,18 @@ void TForm::EndModalLoop() {
   if (loop_) loop_->exit();
 }
 
+bool TForm::CloseModal() {
+  TCloseAction action = TCloseAction::caHide;
+  const bool ran = Application->Dispatch([&] {
+    if (OnClose) OnClose(this, action);
+  });
+  // A close handler that fails or answers caNone keeps the window open and modal.
+  return ran && action != TCloseAction::caNone;
+}
+
 TModalResult TForm::ShowModal() {
+  if (visible_ || loop_) throw Exception(QStringLiteral("Cannot make a visible window modal"));
+  TForm* active_before = Application->ActiveForm();
   std::vector<TForm*> disabled;
   for (const auto& form : Application->Forms()) {
     if (form.get() != this && form->Visible() && form->Enabled()) {
@@ -201,21 +239,27 @@ TModalResult TForm::ShowModal() {
     }
   }
   QEventLoop loop;
-  QEventLoop* outer = loop_;
   loop_ = &loop;
   modal_result_ = mrNone;
+  Application->ModalStarted(this);
   Show();
   for (;;) {
     if (modal_result_ == mrNone && !Application->Terminated()) loop.exec();
-    if (Application->Terminated()) modal_result_ = mrCancel;
-    TCloseAction action = TCloseAction::caHide;
-    if (OnClose) Fire(OnClose, static_cast<TObject*>(this), action);
-    if (action != TCloseAction::caNone || Application->Terminated()) break;
+    if (Application->Terminated()) {
+      modal_result_ = mrCancel;
+      break;
+    }
+    if (modal_result_ != mrNone && CloseModal()) break;
     modal_result_ = mrNone;
   }
+  loop_ = nullptr;
   Hide();
-  loop_ = outer;
+  Application->ModalEnded(this);
   for (TForm* form : disabled) form->SetEnabled(true);
+  // The window manager would hand the focus to whichever window it likes; the window that was
+  // active when this one opened gets it back.
+  if (active_before && active_before->Visible() && active_before->Enabled())
+    active_before->Activate();
   return modal_result_;
 }
 
@@ -224,13 +268,15 @@ void TForm::PreviewKey(Word& key, TShiftState shift) {
 }
 
 void TForm::SetTopmostWithoutActivating() {
-  // Only the flag of a hidden window can change without the window system remapping it.
-  if (!visible_) window_->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  if (made_topmost_ || form_style_ == TFormStyle::fsStayOnTop) {
+    made_topmost_ = true;
+    return;
+  }
+  made_topmost_ = true;
+  // A hidden window takes the state at its next map; a shown one is asked of the window manager.
+  if (window_->isVisible()) ewmh::RequestState(window_.get(), ewmh::State::StaysAbove, true);
 }
 
-void TForm::MinimizeAll() {
-  for (const auto& form : Application->Forms())
-    if (form->Visible()) form->Widget()->showMinimized();
-}
+void TForm::MinimizeAll() { Application->Minimize(); }
 
 }  // namespace platform

@@ -1,7 +1,10 @@
 #include "platform/FormWindow.h"
 
 #include <QCloseEvent>
+#include <QShowEvent>
+#include <QWindowStateChangeEvent>
 
+#include "platform/Application.h"
 #include "platform/Form.h"
 
 namespace platform {
@@ -12,6 +15,25 @@ void FormWindow::closeEvent(QCloseEvent* event) {
   // The window system's close goes through the form's own Close, which only ever hides.
   event->ignore();
   form_->WindowCloseRequested();
+}
+
+void FormWindow::showEvent(QShowEvent* event) {
+  // A spontaneous show is the window manager's restore of an iconic window; only a real map
+  // needs its states written, and it comes before the toolkit maps the window.
+  if (!event->spontaneous()) Application->FormMapping(form_);
+  QWidget::showEvent(event);
+}
+
+void FormWindow::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::WindowStateChange) {
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    const bool was = change->oldState() & Qt::WindowMinimized;
+    const bool is = windowState() & Qt::WindowMinimized;
+    if (was != is && form_->Visible()) Application->FormMinimizedChanged(form_, is);
+  } else if (event->type() == QEvent::ActivationChange) {
+    if (isActiveWindow() && !isEnabled()) Application->DisabledFormActivated(form_);
+  }
+  QWidget::changeEvent(event);
 }
 
 }  // namespace platform

@@ -13,12 +13,30 @@
 
 namespace platform {
 
+namespace {
+
+struct FileFormat {
+  QLatin1String extension;
+  QImage (*decode)(const QString& path);
+};
+
+// The decoders a picture chooses from by the file name's extension, as they were registered.
+constexpr FileFormat kFileFormats[] = {
+    {QLatin1String("jpg"), DecodeJpegFile},
+    {QLatin1String("jpeg"), DecodeJpegFile},
+};
+
+}  // namespace
+
 void TPicture::LoadFromFile(const QString& path) {
   const QString extension = QFileInfo(path).suffix().toLower();
-  if (extension != QLatin1String("jpg") && extension != QLatin1String("jpeg"))
-    throw Exception(QStringLiteral("Unknown picture file extension (.%1)").arg(extension));
-  image_ = DecodeJpegFile(path);
-  if (OnChange) OnChange();
+  for (const FileFormat& format : kFileFormats) {
+    if (extension != format.extension) continue;
+    image_ = format.decode(path);
+    if (OnChange) OnChange();
+    return;
+  }
+  throw Exception(QStringLiteral("Unknown picture file extension (.%1)").arg(extension));
 }
 
 PictureWidget::PictureWidget(TImage* image, QWidget* parent) : QWidget(parent), image_(image) {}
@@ -35,11 +53,9 @@ void PictureWidget::mousePressEvent(QMouseEvent* event) {
 }
 
 void PictureWidget::mouseReleaseEvent(QMouseEvent* event) {
-  const QImage& picture = image_->Picture()->Image();
-  // Only the picture itself is clickable, not the background around a smaller picture.
-  const QPoint p = event->position().toPoint();
-  const bool on_picture = p.x() >= 0 && p.y() >= 0 && p.x() < picture.width() && p.y() < picture.height();
-  const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(p) && on_picture;
+  // A click is a press and a release of the left button over the control, picture or not.
+  const bool click =
+      pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
   pressed_ = false;
   if (click) Fire(image_->OnClick, static_cast<TObject*>(image_));
 }
@@ -83,7 +99,8 @@ void TImage::SetAlign(TAlign align) {
 }
 
 void TImage::PictureChanged() {
-  if (auto_size_ && !picture_.Empty()) SetBounds(Left(), Top(), picture_.Width(), picture_.Height());
+  if (auto_size_ && !picture_.Empty())
+    SetBounds(Left(), Top(), picture_.Width(), picture_.Height());
   widget_->update();
 }
 
