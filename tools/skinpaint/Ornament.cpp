@@ -117,7 +117,7 @@ void Ornament::Frame(const QRectF& outer, double width) {
   chain({l, t + corner}, {l, b - corner});
   chain({rr, t + corner}, {rr, b - corner});
   for (QPointF c : {QPointF(l, t), QPointF(rr, t), QPointF(l, b), QPointF(rr, b)}) {
-    Jewel(c, width * 0.62);
+    Jewel(c, width * 0.48);
   }
   p_->restore();
 }

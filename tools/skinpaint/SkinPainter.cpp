@@ -337,7 +337,7 @@ void SkinPainter::Button(QPainter& p, const QRect& rect, const QString& label) c
   // Menu entries carry a jewel at each end when the label leaves room for them.
   double px = Fit(label, true, {r.width() - 34, r.height() - 12}, start);
   const bool jewels = large && px >= 19;
-  if (!jewels) px = Fit(label, true, {r.width() - 12, r.height() - 10}, start);
+  if (!jewels) px = Fit(label, true, {r.width() - 12, r.height() - 8}, start);
   Text(p, label, Amiri(px, true), r.center(), kCream, true);
   if (jewels) {
     Ornament o(&p);
