@@ -112,6 +112,12 @@ void AppendDecoded(int codepage, const char* data, std::size_t size, QString& ou
   for (std::size_t i = 0; i < size; ++i) dst[i] = QChar(cp.table[src[i]]);
 }
 
+const char16_t* SingleByteTable(int codepage) {
+  if (codepage <= 0 || codepage > 65535) codepage = 1252;
+  const Codepage& cp = Lookup(codepage);
+  return cp.multi_byte ? nullptr : cp.table.data();
+}
+
 QString DecodeCodepage(int codepage, const char* data, std::size_t size) {
   QString out;
   out.reserve(static_cast<qsizetype>(size));

@@ -176,24 +176,27 @@ static_assert(std::is_sorted(kKeywords.begin(), kKeywords.end(),
                              [](const RtfKeyword& a, const RtfKeyword& b) { return a.name < b.name; }),
               "the keyword table must stay sorted");
 
+// Length and three letters tell the known words apart well enough, and cost no loop.
 constexpr std::uint32_t Hash(std::string_view s) {
-  std::uint32_t h = 2166136261u;
-  for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-  return h;
+  if (s.empty()) return 0;
+  const auto at = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(s[i])); };
+  const std::size_t n = s.size();
+  return (static_cast<std::uint32_t>(n) * 2654435761u) ^ (at(0) * 97u) ^ (at(n - 1) * 31u) ^
+         (at(n / 2) * 7919u) ^ (n > 1 ? at(1) * 131u : 0u);
 }
 
 // An open-addressing index over the sorted table: a control word costs one hash and usually
 // one comparison, which matters since word processors write one every few bytes.
 constexpr std::size_t kSlots = 512;
-static_assert(kSlots >= 2 * kKeywords.size());
+static_assert(kSlots >= 2 * kKeywords.size() && (kSlots & (kSlots - 1)) == 0);
 
 struct Index {
   std::array<std::int16_t, kSlots> slot{};
   constexpr Index() {
     for (auto& s : slot) s = -1;
     for (std::size_t i = 0; i < kKeywords.size(); ++i) {
-      std::size_t h = Hash(kKeywords[i].name) % kSlots;
-      while (slot[h] >= 0) h = (h + 1) % kSlots;
+      std::size_t h = Hash(kKeywords[i].name) & (kSlots - 1);
+      while (slot[h] >= 0) h = (h + 1) & (kSlots - 1);
       slot[h] = static_cast<std::int16_t>(i);
     }
   }
@@ -204,13 +207,17 @@ constexpr Index kIndex;
 }  // namespace
 
 const RtfKeyword* FindRtfKeyword(std::string_view name) {
-  std::size_t h = Hash(name) % kSlots;
+  std::size_t h = Hash(name) & (kSlots - 1);
   for (;;) {
     const int i = kIndex.slot[h];
     if (i < 0) return nullptr;
-    if (kKeywords[static_cast<std::size_t>(i)].name == name)
-      return &kKeywords[static_cast<std::size_t>(i)];
-    h = (h + 1) % kSlots;
+    const RtfKeyword& k = kKeywords[static_cast<std::size_t>(i)];
+    if (k.name.size() == name.size()) {
+      std::size_t j = 0;
+      while (j < name.size() && k.name[j] == name[j]) ++j;
+      if (j == name.size()) return &k;
+    }
+    h = (h + 1) & (kSlots - 1);
   }
 }
 

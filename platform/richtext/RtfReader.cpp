@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/richtext/Codepage.h"
 
 namespace platform {
@@ -18,6 +22,7 @@ int Clamp(int v, int lo, int hi) { return std::clamp(v, lo, hi); }
 enum class Script { kNeutral, kLtr, kRtl };
 
 Script ScriptOf(char16_t c) {
+  if (c >= 0x0600 && c < 0x0700) return Script::kRtl;  // Arabic: most of the text
   if (c < 0x80) return static_cast<unsigned>((c | 0x20) - 'a') < 26u ? Script::kLtr : Script::kNeutral;
   if ((c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) ||
       (c >= 0xFE70 && c <= 0xFEFF) || c == 0x200F)
@@ -69,13 +74,16 @@ void RtfReader::Run() {
         }
         break;
       case RtfTokenType::kText:
-        OnText(t.data);
+        OnText(t.text);
+        if (skip_units_ == 0 && ShowsText()) ReadMoreText();
         break;
       case RtfTokenType::kHexByte:
-        if (skip_units_ > 0)
+        if (skip_units_ > 0) {
           --skip_units_;
-        else
-          OnByte(t.byte);
+          break;
+        }
+        OnByte(t.byte);
+        if (skip_units_ == 0 && ShowsText()) ReadMoreText();
         break;
       case RtfTokenType::kBinary:
         // Raw data has no place in the text; it only counts as one fallback unit.
@@ -205,7 +213,7 @@ void RtfReader::OnSymbol(char symbol) {
 
 bool RtfReader::OnWord(const RtfToken& t) {
   if (stack_.empty()) return true;
-  const RtfKeyword* k = FindRtfKeyword(t.word);
+  const RtfKeyword* k = FindRtfKeyword(t.text);
   if (star_ && (!k || k->kind != RtfKind::kDestination)) {
     if (stack_.size() < 2) return true;
     SkipCurrentGroup();
@@ -326,15 +334,18 @@ void RtfReader::OnValue(const RtfKeyword& k, const RtfToken& t) {
         FlushText();
         ansicpg_ = p;
         ansicpg_given_ = true;
+        ++fonts_version_;
       }
       return;
     case RtfAction::kDefaultFont:
       FlushText();
       deff_ = p;
+      ++fonts_version_;
       return;
     case RtfAction::kDefaultAssocFont:
       FlushText();
       adeff_ = p;
+      ++fonts_version_;
       return;
     default:
       break;
@@ -380,10 +391,10 @@ void RtfReader::OnCommand(const RtfKeyword& k) {
     case RtfAction::kAlignRight: g.para.alignment = ParagraphAlignment::kRight; return;
     case RtfAction::kAlignCenter: g.para.alignment = ParagraphAlignment::kCenter; return;
     case RtfAction::kAlignJustify: g.para.alignment = ParagraphAlignment::kJustify; return;
-    case RtfAction::kCharsetAnsi: if (!ansicpg_given_) ansicpg_ = 1252; return;
-    case RtfAction::kCharsetMac: if (!ansicpg_given_) ansicpg_ = 10000; return;
-    case RtfAction::kCharsetPc: if (!ansicpg_given_) ansicpg_ = 437; return;
-    case RtfAction::kCharsetPca: if (!ansicpg_given_) ansicpg_ = 850; return;
+    case RtfAction::kCharsetAnsi: SetCharsetCodepage(1252); return;
+    case RtfAction::kCharsetMac: SetCharsetCodepage(10000); return;
+    case RtfAction::kCharsetPc: SetCharsetCodepage(437); return;
+    case RtfAction::kCharsetPca: SetCharsetCodepage(850); return;
     case RtfAction::kNoteNumber: {
       const int n = g.sink == Sink::kNotes ? notes_seen_ : notes_seen_ + 1;
       AppendAscii(std::to_string(n));
@@ -403,6 +414,13 @@ void RtfReader::OnCommand(const RtfKeyword& k) {
   }
 }
 
+void RtfReader::SetCharsetCodepage(int codepage) {
+  if (ansicpg_given_) return;
+  FlushText();
+  ansicpg_ = codepage;
+  ++fonts_version_;
+}
+
 void RtfReader::SkipCurrentGroup() {
   FlushText();
   tokenizer_.SkipGroup();
@@ -415,7 +433,7 @@ void RtfReader::AppendChar(char16_t c) {
   if (c < 0x20 && c != u'\t') return;
   if (ShowsText()) {
     FlushBytes();
-    pending_text_.append(QChar(c));
+    pending_text_.push_back(c);
   } else if (Top().destination == Destination::kFontTable) {
     FlushFontName();
     font_entry_.name.append(QChar(c));
@@ -434,25 +452,94 @@ void RtfReader::EndParagraph() {
   sink.text_in_paragraph = false;
 }
 
+void RtfReader::ReadMoreText() {
+  if (const char16_t* table = CurrentTable()) {
+    FlushBytes();
+    tokenizer_.ReadText(table, pending_text_);
+  } else {
+    tokenizer_.ReadText(pending_bytes_);
+  }
+}
+
+const char16_t* RtfReader::CurrentTable() {
+  const CharState& c = Top().chr;
+  if (c.font != table_font_ || c.afont != table_afont_ || c.rtlch != table_rtlch_ ||
+      fonts_version_ != table_fonts_version_ || !table_valid_) {
+    table_font_ = c.font;
+    table_afont_ = c.afont;
+    table_rtlch_ = c.rtlch;
+    table_fonts_version_ = fonts_version_;
+    table_valid_ = true;
+    table_ = SingleByteTable(CurrentCodepage());
+  }
+  return table_;
+}
+
 void RtfReader::FlushBytes() {
   if (pending_bytes_.empty()) return;
-  AppendDecoded(CurrentCodepage(), pending_bytes_.data(), pending_bytes_.size(), pending_text_);
+  if (const char16_t* table = CurrentTable()) {
+    for (const char b : pending_bytes_) pending_text_.push_back(table[static_cast<unsigned char>(b)]);
+  } else {
+    const QString decoded =
+        DecodeCodepage(CurrentCodepage(), pending_bytes_.data(), pending_bytes_.size());
+    pending_text_.append(reinterpret_cast<const char16_t*>(decoded.utf16()),
+                         static_cast<std::size_t>(decoded.size()));
+  }
   pending_bytes_.clear();
 }
 
 void RtfReader::FlushText() {
-  if (pending_bytes_.empty() && pending_text_.isEmpty()) return;
+  if (pending_bytes_.empty() && pending_text_.empty()) return;
   FlushBytes();
   SinkState& sink = CurrentSink();
   sink.last_para = Top().para;
   sink.text_in_paragraph = true;
   // Right-to-left script takes the associated values; neutral characters stay with the
   // stretch before them, so a run is split only where the script changes.
-  const char16_t* s = reinterpret_cast<const char16_t*>(pending_text_.utf16());
+  const char16_t* s = pending_text_.data();
   const int n = static_cast<int>(pending_text_.size());
   Script current = Script::kNeutral;
   int from = 0;
-  for (int i = 0; i < n; ++i) {
+  // Most stretches are Arabic with spaces and punctuation: one segment, found at a glance.
+  int i = 0;
+  bool arabic = false;
+#if defined(__SSE2__)
+  {
+    const __m128i arabic_block = _mm_set1_epi16(0x06);
+    const __m128i ascii_limit = _mm_set1_epi16(0x80);
+    const __m128i sign = _mm_set1_epi16(static_cast<short>(0x8000));
+    const __m128i case_bit = _mm_set1_epi16(0x20);
+    const __m128i before_a = _mm_set1_epi16('a' - 1);
+    const __m128i after_z = _mm_set1_epi16('z' + 1);
+    __m128i seen_arabic = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+      const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      const __m128i in_arabic = _mm_cmpeq_epi16(_mm_srli_epi16(c, 8), arabic_block);
+      const __m128i ascii = _mm_cmplt_epi16(_mm_xor_si128(c, sign), _mm_xor_si128(ascii_limit, sign));
+      const __m128i folded = _mm_or_si128(c, case_bit);
+      const __m128i letter = _mm_and_si128(_mm_cmpgt_epi16(folded, before_a), _mm_cmplt_epi16(folded, after_z));
+      const __m128i neutral = _mm_andnot_si128(letter, ascii);
+      if (_mm_movemask_epi8(_mm_or_si128(in_arabic, neutral)) != 0xFFFF) break;
+      seen_arabic = _mm_or_si128(seen_arabic, in_arabic);
+    }
+    arabic = _mm_movemask_epi8(seen_arabic) != 0;
+  }
+#endif
+  for (; i < n; ++i) {
+    const char16_t c = s[i];
+    if (c >= 0x0600 && c < 0x0700) {
+      arabic = true;
+    } else if (c >= 0x80 || static_cast<unsigned>((c | 0x20) - 'a') < 26u) {
+      break;
+    }
+  }
+  if (i == n) {
+    EmitSegment(0, n, arabic || Top().chr.rtlch);
+    pending_text_.clear();
+    return;
+  }
+  if (arabic) current = Script::kRtl;
+  for (; i < n; ++i) {
     const Script script = ScriptOf(s[i]);
     if (script == Script::kNeutral || script == current) continue;
     if (current != Script::kNeutral) {
@@ -469,7 +556,7 @@ void RtfReader::FlushText() {
 void RtfReader::EmitSegment(int from, int to, bool rtl_script) {
   if (to <= from) return;
   SinkState& sink = CurrentSink();
-  sink.model->Append(QStringView(pending_text_).mid(from, to - from), FormatIndex(rtl_script));
+  sink.model->Append(QStringView(pending_text_.data() + from, to - from), FormatIndex(rtl_script));
 }
 
 int RtfReader::FormatIndex(bool rtl_script) {

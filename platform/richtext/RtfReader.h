@@ -91,10 +91,13 @@ class RtfReader {
   void OnValue(const RtfKeyword& keyword, const RtfToken& token);
   void OnCommand(const RtfKeyword& keyword);
   void SkipCurrentGroup();
+  void SetCharsetCodepage(int codepage);
 
   void AppendChar(char16_t c);
   void AppendAscii(std::string_view s);
   void EndParagraph();
+  void ReadMoreText();
+  const char16_t* CurrentTable();
   void FlushBytes();
   void FlushText();
   void EmitSegment(int from, int to, bool rtl_script);
@@ -142,7 +145,14 @@ class RtfReader {
   bool color_given_ = false;
 
   std::string pending_bytes_;
-  QString pending_text_;
+  std::u16string pending_text_;
+  // The decoding table of the current properties' code page, kept while they stay the same.
+  const char16_t* table_ = nullptr;
+  bool table_valid_ = false;
+  int table_font_ = 0;
+  int table_afont_ = 0;
+  bool table_rtlch_ = false;
+  std::size_t table_fonts_version_ = 0;
   // The format of the runs last emitted, kept while the properties stay the same.
   CharState cached_state_;
   int cached_format_[2] = {-1, -1};

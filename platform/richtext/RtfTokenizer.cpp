@@ -1,18 +1,35 @@
 #include "platform/richtext/RtfTokenizer.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 namespace {
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+// The next brace or backslash at or after p, or end. Skipped destinations are mostly long
+// hexadecimal blobs, so this looks at sixteen bytes at a time where it can.
+const char* NextSpecial(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i open = _mm_set1_epi8('{');
+  const __m128i close = _mm_set1_epi8('}');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  while (end - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close)),
+                                     _mm_cmpeq_epi8(v, backslash));
+    const int mask = _mm_movemask_epi8(hit);
+    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#endif
+  while (p < end && *p != '{' && *p != '}' && *p != '\\') ++p;
+  return p;
 }
 
 // Reads an optional '-' and digits at p; returns false when there are no digits.
-bool ReadParam(const char*& p, const char* end, std::int32_t& value) {
+inline bool ReadParam(const char*& p, const char* end, std::int32_t& value) {
   const char* q = p;
   bool negative = false;
   if (q < end && *q == '-') {
@@ -43,7 +60,7 @@ RtfToken RtfTokenizer::ControlWord() {
     if (c == '\'') {
       int value = 0;
       for (int digits = 0; digits < 2 && p_ < end_; ++digits) {
-        const int h = HexValue(*p_);
+        const int h = RtfHexValue(*p_);
         if (h < 0) break;
         value = value * 16 + h;
         ++p_;
@@ -59,14 +76,14 @@ RtfToken RtfTokenizer::ControlWord() {
   const char* start = p_;
   while (p_ < end_ && RtfIsLetter(*p_)) ++p_;
   t.type = RtfTokenType::kControlWord;
-  t.word = std::string_view(start, static_cast<std::size_t>(p_ - start));
+  t.text = std::string_view(start, static_cast<std::size_t>(p_ - start));
   t.has_param = ReadParam(p_, end_, t.param);
   if (p_ < end_ && *p_ == ' ') ++p_;
-  if (t.word == "bin") {
+  if (t.text == "bin") {
     const std::size_t n = t.has_param && t.param > 0 ? static_cast<std::size_t>(t.param) : 0;
     const std::size_t take = n < Remaining() ? n : Remaining();
     t.type = RtfTokenType::kBinary;
-    t.data = std::string_view(p_, take);
+    t.text = std::string_view(p_, take);
     p_ += take;
   }
   return t;
@@ -75,6 +92,8 @@ RtfToken RtfTokenizer::ControlWord() {
 void RtfTokenizer::SkipGroup() {
   int depth = 1;
   while (p_ < end_) {
+    p_ = NextSpecial(p_, end_);
+    if (p_ >= end_) return;
     const char c = *p_++;
     if (c == '{') {
       ++depth;

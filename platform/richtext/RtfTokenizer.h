@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -10,11 +11,11 @@ enum class RtfTokenType : std::uint8_t {
   kEnd,
   kGroupOpen,
   kGroupClose,
-  kControlWord,    // word, has_param, param
+  kControlWord,    // text: the word; has_param, param
   kControlSymbol,  // symbol: the character after the backslash
   kHexByte,        // byte: the value of \'hh
-  kBinary,         // data: the raw bytes of \binN
-  kText,           // data: a stretch of plain bytes (no braces, backslashes, CR or LF)
+  kBinary,         // text: the raw bytes of \binN
+  kText,           // text: a stretch of plain bytes (no braces, backslashes, CR or LF)
 };
 
 struct RtfToken {
@@ -23,8 +24,7 @@ struct RtfToken {
   unsigned char byte = 0;
   char symbol = 0;
   std::int32_t param = 0;
-  std::string_view word;
-  std::string_view data;
+  std::string_view text;
 };
 
 // Splits RTF bytes into tokens. Lenient: a backslash at the end of the data ends it, a
@@ -35,6 +35,11 @@ class RtfTokenizer {
   RtfTokenizer(const char* data, std::size_t size) : p_(data), end_(data + size) {}
 
   RtfToken Next();
+  // Appends plain bytes and the bytes of \'hh escapes to out, skipping line ends, up to the
+  // first other token or control byte. Text is most of a document, and this is its fast way.
+  void ReadText(std::string& out);
+  // The same, decoding each byte through a single-byte code page's table.
+  void ReadText(const char16_t* table, std::u16string& out);
   // Skips the rest of the group whose opening brace was the last one read, through its
   // closing brace (or to the end of the data), honouring \binN and escaped braces.
   void SkipGroup();
@@ -42,6 +47,8 @@ class RtfTokenizer {
 
  private:
   RtfToken ControlWord();
+  template <class Out, class Decode>
+  void ReadTextInto(Out& out, Decode decode);
 
   const char* p_;
   const char* end_;
@@ -51,6 +58,22 @@ inline bool RtfIsLetter(char c) {
   return static_cast<unsigned char>((c | 0x20) - 'a') < 26;
 }
 inline bool RtfIsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+// The value of each byte as a hexadecimal digit, or -1.
+struct RtfHexTable {
+  signed char value[256];
+  constexpr RtfHexTable() : value() {
+    for (int c = 0; c < 256; ++c) {
+      value[c] = -1;
+      if (c >= '0' && c <= '9') value[c] = static_cast<signed char>(c - '0');
+      if (c >= 'a' && c <= 'f') value[c] = static_cast<signed char>(c - 'a' + 10);
+      if (c >= 'A' && c <= 'F') value[c] = static_cast<signed char>(c - 'A' + 10);
+    }
+  }
+};
+inline constexpr RtfHexTable kRtfHex;
+
+inline int RtfHexValue(char c) { return kRtfHex.value[static_cast<unsigned char>(c)]; }
 
 inline RtfToken RtfTokenizer::Next() {
   RtfToken t;
@@ -78,11 +101,60 @@ inline RtfToken RtfTokenizer::Next() {
                *p_ != '\n')
           ++p_;
         t.type = RtfTokenType::kText;
-        t.data = std::string_view(start, static_cast<std::size_t>(p_ - start));
+        t.text = std::string_view(start, static_cast<std::size_t>(p_ - start));
         return t;
       }
     }
   }
+}
+
+template <class Out, class Decode>
+inline void RtfTokenizer::ReadTextInto(Out& out, Decode decode) {
+  using Unit = typename Out::value_type;
+  // In chunks, so that the output is written without a check per byte; the last three bytes of
+  // the data are left to Next(), so that an escape can be read whole without one either.
+  constexpr std::size_t kChunk = 1024;
+  Unit buffer[kChunk];
+  const char* p = p_;
+  const char* safe_end = end_ - (end_ - p < 3 ? end_ - p : 3);
+  for (;;) {
+    const char* limit = safe_end - p > static_cast<std::ptrdiff_t>(kChunk) ? p + kChunk : safe_end;
+    Unit* o = buffer;
+    bool stopped = false;
+    while (p < limit) {
+      const char c = *p;
+      if (c == '\\') {
+        const int high = RtfHexValue(p[2]);
+        const int low = RtfHexValue(p[3]);
+        if (p[1] != '\'' || (high | low) < 0) {
+          stopped = true;
+          break;
+        }
+        *o++ = decode(static_cast<unsigned char>((high << 4) | low));
+        p += 4;
+      } else if (static_cast<unsigned char>(c) > '}' ||
+                 (static_cast<unsigned char>(c) >= 0x20 && c != '{' && c != '}')) {
+        *o++ = decode(static_cast<unsigned char>(c));
+        ++p;
+      } else if (c == '\r' || c == '\n') {
+        ++p;
+      } else {
+        stopped = true;
+        break;
+      }
+    }
+    out.append(buffer, static_cast<std::size_t>(o - buffer));
+    if (stopped || p >= safe_end) break;
+  }
+  p_ = p;
+}
+
+inline void RtfTokenizer::ReadText(std::string& out) {
+  ReadTextInto(out, [](unsigned char b) { return static_cast<char>(b); });
+}
+
+inline void RtfTokenizer::ReadText(const char16_t* table, std::u16string& out) {
+  ReadTextInto(out, [table](unsigned char b) { return table[b]; });
 }
 
 }  // namespace platform
