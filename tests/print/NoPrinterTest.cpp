@@ -1,0 +1,48 @@
+// Printing when the system names no default printer: this program runs with CUPS_SERVER pointing
+// at a socket that does not exist, so no queue is known at all.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTest>
+
+#include "content/TempDir.h"
+#include "forms/book.h"
+#include "platform/Application.h"
+#include "platform/Printer.h"
+#include "tests/print/Spooler.h"
+#include "tests/support/FixtureBook.h"
+
+using namespace platform;
+using testing_support::RecordingSink;
+using testing_support::Spooler;
+
+TEST(NoPrinter, EveryPrintSaysSoAndNothingIsPrinted) {
+  ASSERT_FALSE(qEnvironmentVariable("CUPS_SERVER").isEmpty()) << "run through ctest";
+  testing_support::ScopedTempDir temp;
+  testing_support::CreateWindowSet();
+  const int before = Spooler::LastJobId(QStringLiteral("PDF"));
+  const QString file = content::TempFile(QStringLiteral("fixture.txt"));
+  content::EnsureTempDir();
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(testing_support::ToCp1256(QStringLiteral("فصل قصير")));
+  out.close();
+  bookf->RichEdit1->Lines()->LoadFromFile(file);
+  bookf->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(bookf->Widget()));
+
+  RecordingSink boxes;
+  for (int click = 0; click < 2; ++click)
+    QTest::mouseClick(bookf->Label5->Widget(), Qt::LeftButton, {},
+                      bookf->Label5->Widget()->rect().center());
+  ASSERT_EQ(boxes.boxes.size(), 2u);
+  for (const auto& box : boxes.boxes) {
+    EXPECT_EQ(box.text, "There is no default printer currently selected.");
+    EXPECT_EQ(box.kind, MessageKind::Error);
+    EXPECT_EQ(box.caption, "Quillmere");
+  }
+  EXPECT_FALSE(platform::Printer()->Printing());
+  // The spooler the other tests print to, reached by its address, got nothing either.
+  EXPECT_EQ(Spooler::LastJobId(QStringLiteral("PDF")), before);
+  bookf->Close();
+}

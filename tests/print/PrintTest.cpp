@@ -1,0 +1,297 @@
+// Printing the reader's chapter with its print hot spot, on a real CUPS spooler whose default
+// queue writes PDF files: one job per click named "print", the pages the text fills, the page
+// rectangle by the printer's own resolution, a print asked for while one is spooled.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <numeric>
+
+#include "content/Extraction.h"
+#include "content/TempDir.h"
+#include "forms/book.h"
+#include "platform/Application.h"
+#include "platform/Printer.h"
+#include "platform/richtext/FontMap.h"
+#include "tests/print/Spooler.h"
+#include "tests/support/FixtureBook.h"
+
+using namespace platform;
+using testing_support::RecordingSink;
+using testing_support::ScopedTempDir;
+using testing_support::Spooler;
+
+namespace {
+
+void Click(const TControl* control) {
+  QTest::mouseClick(control->Widget(), Qt::LeftButton, {}, control->Widget()->rect().center());
+}
+
+// Puts text into the reader's text area the way a chapter gets there: from a file.
+void LoadReader(const QString& text) {
+  const QString file = content::TempFile(QStringLiteral("fixture.txt"));
+  content::EnsureTempDir();
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(testing_support::ToCp1256(text));
+  out.close();
+  bookf->RichEdit1->Lines()->LoadFromFile(file);
+}
+
+void LoadChapter(int n) {
+  content::InflateChapter(n);
+  bookf->RichEdit1->Lines()->LoadFromFile(content::ChapterFile());
+  content::DeleteTempFile(content::ChapterFile());
+}
+
+// Arabic words as the PDF's text gives them back: contextual forms folded to their letters.
+QStringList Words(const QString& text) {
+  return text.normalized(QString::NormalizationForm_KC)
+      .split(QRegularExpression(QStringLiteral("[\\s\\x{200e}\\x{200f}\\x{202a}-\\x{202e}]+")),
+             Qt::SkipEmptyParts);
+}
+
+// Numbers spelt digit by digit in Arabic words, one line each: "سطر ثلاثة سبعة" is line 37.
+// Words rather than digits, because the PDF backend loses the text of some Latin glyphs.
+const QStringList kDigitNames = {
+    QStringLiteral("صفر"),  QStringLiteral("واحد"), QStringLiteral("اثنان"), QStringLiteral("ثلاثة"),
+    QStringLiteral("أربعة"), QStringLiteral("خمسة"), QStringLiteral("ستة"),   QStringLiteral("سبعة"),
+    QStringLiteral("ثمانية"), QStringLiteral("تسعة")};
+const QString kLineWord = QStringLiteral("سطر");
+
+QString NumberedLine(int n) {
+  QStringList words{kLineWord};
+  for (const QChar digit : QString::number(n)) words << kDigitNames[digit.digitValue()];
+  return words.join(u' ');
+}
+
+std::vector<int> LineNumbers(const QString& text) {
+  std::vector<int> numbers;
+  for (const QString& word : Words(text)) {
+    const int digit = static_cast<int>(kDigitNames.indexOf(word));
+    if (word == kLineWord)
+      numbers.push_back(0);
+    else if (digit >= 0 && !numbers.empty())
+      numbers.back() = numbers.back() * 10 + digit;
+  }
+  return numbers;
+}
+
+// Prints in a face whose joined letters the PDF maps back to text while it lives. The book
+// face maps its joined forms to no characters, so its Arabic cannot be read back from a PDF.
+class ScopedReadableFace {
+ public:
+  ScopedReadableFace() : previous_(FontMap::BookFace()) {
+    TRichEdit::SetBookFace(QStringLiteral("DejaVu Sans"));
+  }
+  ~ScopedReadableFace() { TRichEdit::SetBookFace(previous_); }
+
+ private:
+  QString previous_;
+};
+
+class Printing : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static bool created = false;
+    if (created) return;
+    created = true;
+    temp_ = new ScopedTempDir;
+    testing_support::CreateWindowSet();
+  }
+
+  void SetUp() override {
+    const QString problem = Spooler::Problem();
+    if (!problem.isEmpty()) {
+      // The test command starts a spooler as root; without root there may be none to start.
+      if (::geteuid() == 0) FAIL() << "no PDF queue to print to: " << problem.toStdString();
+      GTEST_SKIP() << "no PDF queue to print to: " << problem.toStdString();
+    }
+    queue_ = Spooler::DefaultQueue();
+    last_job_ = Spooler::LastJobId(queue_);
+    outputs_ = Spooler::OutputFiles();
+    bookf->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(bookf->Widget()));
+  }
+
+  void TearDown() override {
+    if (bookf->Visible()) bookf->Close();
+  }
+
+  // Waits for the jobs since the test began and returns the PDF files they wrote.
+  QStringList Printed(int jobs) {
+    EXPECT_TRUE(Spooler::WaitForJobs(queue_, last_job_, jobs)) << "the jobs did not end";
+    QStringList files;
+    const bool written = QTest::qWaitFor(
+        [&] {
+          files = Spooler::NewOutputs(outputs_);
+          return files.size() >= jobs;
+        },
+        10000);
+    EXPECT_TRUE(written) << "the PDF backend wrote " << files.size() << " files";
+    return files;
+  }
+
+  QString PrintOne() {
+    Click(bookf->Label5);
+    const QStringList files = Printed(1);
+    EXPECT_EQ(files.size(), 1) << files.join(u' ').toStdString();
+    return files.value(0);
+  }
+
+  static ScopedTempDir* temp_;
+  QString queue_;
+  int last_job_ = 0;
+  QStringList outputs_;
+  RecordingSink boxes_;
+};
+
+ScopedTempDir* Printing::temp_ = nullptr;
+
+}  // namespace
+
+TEST_F(Printing, AnEmptyViewPrintsOneEmptyPage) {
+  LoadReader(QString());
+  const QString pdf = PrintOne();
+  EXPECT_EQ(Spooler::PageCount(pdf), 1);
+  EXPECT_TRUE(Spooler::Text(pdf).trimmed().isEmpty());
+  EXPECT_TRUE(boxes_.boxes.empty()) << boxes_.boxes.front().text.toStdString();
+}
+
+TEST_F(Printing, EachClickIsOneJobNamedPrint) {
+  LoadReader(QStringLiteral("صفحة واحدة\r\nوسطر ثان"));
+  Click(bookf->Label5);
+  Click(bookf->Label5);
+  const QStringList files = Printed(2);
+  const std::vector<Spooler::Job> jobs = Spooler::JobsAfter(queue_, last_job_);
+  ASSERT_EQ(jobs.size(), 2u);
+  for (const Spooler::Job& job : jobs) {
+    EXPECT_EQ(job.name, "print");
+    EXPECT_EQ(job.state, "completed");
+  }
+  ASSERT_EQ(files.size(), 2);
+  for (const QString& pdf : files) {
+    EXPECT_EQ(Spooler::PageCount(pdf), 1);
+    // The PDF backend writes the job's name as a PostScript string, brackets and all.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\(?print\\)?$")).match(Spooler::Title(pdf)).hasMatch())
+        << Spooler::Title(pdf).toStdString();
+  }
+}
+
+TEST_F(Printing, EachPageStartsWithTheLineAfterTheLastOnePrinted) {
+  constexpr int kLines = 240;
+  QStringList lines;
+  for (int i = 1; i <= kLines; ++i) lines << NumberedLine(i);
+  ScopedReadableFace face;
+  LoadReader(lines.join(QStringLiteral("\r\n")));
+  const QString pdf = PrintOne();
+  const int pages = Spooler::PageCount(pdf);
+  ASSERT_GE(pages, 3) << "the fixture should fill several pages";
+  std::vector<int> all;
+  for (int page = 1; page <= pages; ++page) {
+    const std::vector<int> numbers = LineNumbers(Spooler::Text(pdf, page));
+    ASSERT_FALSE(numbers.empty()) << "page " << page << " is empty";
+    if (!all.empty()) {
+      EXPECT_EQ(numbers.front(), all.back() + 1) << "page " << page;
+    }
+    all.insert(all.end(), numbers.begin(), numbers.end());
+  }
+  std::vector<int> expected(kLines);
+  std::iota(expected.begin(), expected.end(), 1);
+  EXPECT_EQ(all, expected);
+}
+
+TEST_F(Printing, TheChaptersArabicWordsAreInThePrintedTextInOrder) {
+  ScopedReadableFace face;
+  const QStringList vocabulary = {
+      QStringLiteral("الكتاب"),  QStringLiteral("صديق"),  QStringLiteral("القراءة"),
+      QStringLiteral("المكتبة"), QStringLiteral("الورق"), QStringLiteral("الحبر"),
+      QStringLiteral("الناسخ"),  QStringLiteral("المعرفة"), QStringLiteral("رحلة"),
+      QStringLiteral("الكلمات")};
+  QStringList paragraphs;
+  QStringList expected;
+  for (int p = 0; p < 40; ++p) {
+    QStringList words;
+    for (int w = 0; w < 30; ++w) words << vocabulary[(p * 7 + w * 3) % vocabulary.size()];
+    expected += words;
+    paragraphs << words.join(u' ');
+  }
+  LoadReader(paragraphs.join(QStringLiteral("\r\n")));
+  const QString pdf = PrintOne();
+  const int pages = Spooler::PageCount(pdf);
+  ASSERT_GE(pages, 2) << "the fixture should break a paragraph across pages";
+  QStringList printed;
+  for (int page = 1; page <= pages; ++page) printed += Words(Spooler::Text(pdf, page));
+  EXPECT_EQ(printed, expected);
+}
+
+TEST_F(Printing, ALongChapterFillsItsPagesInsideTheSheetWithoutAnEmptyLastPage) {
+  LoadChapter(2);
+  ASSERT_GT(bookf->RichEdit1->GetTextLen(), 20000);
+  const QString pdf = PrintOne();
+  const int pages = Spooler::PageCount(pdf);
+  EXPECT_GT(pages, 10);
+  EXPECT_FALSE(Spooler::Text(pdf, pages).trimmed().isEmpty()) << "the last page is empty";
+
+  // The rectangle reaches past the sheet at the printer's resolution; nothing may be lost.
+  const TPrinter* printer = platform::Printer();
+  const QSizeF sheet = Spooler::PageSize(pdf);
+  const double inch = 72.0;
+  const double left = 100.0 / printer->LogPixelsX() * inch;
+  const double top = 100.0 / printer->LogPixelsY() * inch;
+  for (int page : {1, pages / 2, pages}) {
+    const QStringList boxes = Spooler::WordBoxes(pdf, page);
+    ASSERT_FALSE(boxes.isEmpty()) << "page " << page;
+    double x0 = sheet.width(), y0 = sheet.height(), x1 = 0, y1 = 0;
+    for (const QString& box : boxes) {
+      const QStringList v = box.split(u' ');
+      x0 = std::min(x0, v[0].toDouble());
+      y0 = std::min(y0, v[1].toDouble());
+      x1 = std::max(x1, v[2].toDouble());
+      y1 = std::max(y1, v[3].toDouble());
+    }
+    EXPECT_GE(x0, left - 1) << "page " << page;
+    EXPECT_GE(y0, top - 1) << "page " << page;
+    EXPECT_LE(x1, sheet.width()) << "page " << page;
+    EXPECT_LE(y1, sheet.height()) << "page " << page;
+    std::printf("page %d of %d: text within (%.1f, %.1f)-(%.1f, %.1f) pt on a %.0f x %.0f pt sheet\n",
+                page, pages, x0, y0, x1, y1, sheet.width(), sheet.height());
+  }
+  std::printf("printer %d x %d dpi, printable area %d x %d px\n", printer->LogPixelsX(),
+              printer->LogPixelsY(), printer->PrintableArea().width(),
+              printer->PrintableArea().height());
+}
+
+TEST_F(Printing, TheJobIsLaidOutAtThePrintersOwnResolution) {
+  LoadReader(QStringLiteral("سطر"));
+  PrintOne();
+  QProcess options;
+  options.start(QStringLiteral("lpoptions"), {QStringLiteral("-p"), queue_, QStringLiteral("-l")});
+  ASSERT_TRUE(options.waitForFinished());
+  const QRegularExpressionMatch chosen =
+      QRegularExpression(QStringLiteral("Resolution[^\\n]*\\*(\\d+)dpi"))
+          .match(QString::fromUtf8(options.readAllStandardOutput()));
+  if (!chosen.hasMatch()) GTEST_SKIP() << "the queue names no default resolution";
+  EXPECT_EQ(platform::Printer()->LogPixelsX(), chosen.captured(1).toInt());
+}
+
+TEST_F(Printing, APrintAskedForWhileOneIsSpooledIsRefusedAndTheFirstGoesOn) {
+  LoadChapter(2);
+  bool fired_while_printing = false;
+  QTimer::singleShot(0, [&] {
+    fired_while_printing = platform::Printer()->Printing();
+    Click(bookf->Label5);
+  });
+  const QString pdf = PrintOne();
+  EXPECT_TRUE(fired_while_printing) << "no window message was handled while the job was built";
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0].text, "Printing in progress.");
+  EXPECT_EQ(boxes_.boxes[0].kind, MessageKind::Error);
+  EXPECT_EQ(Spooler::JobsAfter(queue_, last_job_).size(), 1u);
+  EXPECT_GT(Spooler::PageCount(pdf), 10);
+}

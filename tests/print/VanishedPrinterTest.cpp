@@ -1,0 +1,89 @@
+// The printer found at the first print is kept for the run: when its queue is removed later, a
+// print fails with "Printer selected is not valid" instead of going elsewhere. This program runs
+// with PRINTER naming a queue it creates and removes itself, so the system's default stays.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include "content/TempDir.h"
+#include "forms/book.h"
+#include "platform/Application.h"
+#include "platform/Printer.h"
+#include "tests/print/Spooler.h"
+#include "tests/support/FixtureBook.h"
+
+using namespace platform;
+using testing_support::RecordingSink;
+using testing_support::Spooler;
+
+namespace {
+
+bool Lpadmin(const QStringList& arguments) {
+  QProcess lpadmin;
+  lpadmin.start(QStringLiteral("lpadmin"), arguments);
+  return lpadmin.waitForFinished(30000) && lpadmin.exitStatus() == QProcess::NormalExit &&
+         lpadmin.exitCode() == 0;
+}
+
+void ClickPrint() {
+  QTest::mouseClick(bookf->Label5->Widget(), Qt::LeftButton, {},
+                    bookf->Label5->Widget()->rect().center());
+}
+
+class VanishedPrinter : public testing::Test {
+ protected:
+  void SetUp() override {
+    queue_ = qEnvironmentVariable("PRINTER");
+    ASSERT_FALSE(queue_.isEmpty()) << "run through ctest";
+    const QString problem = Spooler::SchedulerProblem();
+    if (!problem.isEmpty() || ::geteuid() != 0) {
+      if (::geteuid() == 0) FAIL() << "no spooler: " << problem.toStdString();
+      GTEST_SKIP() << "adding a queue needs root";
+    }
+    ASSERT_TRUE(Lpadmin({QStringLiteral("-p"), queue_, QStringLiteral("-E"), QStringLiteral("-v"),
+                         QStringLiteral("cups-pdf:/"), QStringLiteral("-m"),
+                         QStringLiteral("lsb/usr/cups-pdf/CUPS-PDF_opt.ppd")}));
+  }
+  void TearDown() override {
+    if (!queue_.isEmpty()) Lpadmin({QStringLiteral("-x"), queue_});
+  }
+  QString queue_;
+};
+
+}  // namespace
+
+TEST_F(VanishedPrinter, APrintAfterTheQueueWentFailsAndGoesNowhereElse) {
+  testing_support::ScopedTempDir temp;
+  testing_support::CreateWindowSet();
+  const QString file = content::TempFile(QStringLiteral("fixture.txt"));
+  content::EnsureTempDir();
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(testing_support::ToCp1256(QStringLiteral("فصل قصير")));
+  out.close();
+  bookf->RichEdit1->Lines()->LoadFromFile(file);
+  bookf->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(bookf->Widget()));
+  RecordingSink boxes;
+
+  ClickPrint();
+  ASSERT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text.toStdString();
+  ASSERT_TRUE(Spooler::WaitForJobs(queue_, 0, 1));
+  const std::vector<Spooler::Job> first = Spooler::JobsAfter(queue_, 0);
+  ASSERT_EQ(first.size(), 1u) << "the first print did not reach the queue named by PRINTER";
+  const int last_anywhere = Spooler::LastJobId(QString());
+
+  ASSERT_TRUE(Lpadmin({QStringLiteral("-x"), queue_}));
+  ClickPrint();
+  ClickPrint();
+  ASSERT_EQ(boxes.boxes.size(), 2u);
+  for (const auto& box : boxes.boxes) EXPECT_EQ(box.text, "Printer selected is not valid.");
+  EXPECT_FALSE(platform::Printer()->Printing());
+  QTest::qWait(1000);
+  EXPECT_TRUE(Spooler::JobsAfter(QString(), last_anywhere).empty()) << "the print went elsewhere";
+  bookf->Close();
+}
