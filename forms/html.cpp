@@ -18,9 +18,12 @@ Thtmlf::Thtmlf() : TSkinnedForm(QStringLiteral("htmlf")) {
   WebBrowser1->SetTabOrder(0);
   const auto move = Bind(this, &Thtmlf::Label1MouseMove);
   const auto leave = Bind(this, &Thtmlf::Label1MouseLeave);
-  Label1 = HotSpot(QStringLiteral("Label1"), {761, 4, 33, 29}, Bind(this, &Thtmlf::Label1Click), move, leave);
-  Label2 = HotSpot(QStringLiteral("Label2"), {727, 4, 33, 28}, Bind(this, &Thtmlf::Label2Click), move, leave);
-  Label3 = HotSpot(QStringLiteral("Label3"), {700, 565, 57, 28}, Bind(this, &Thtmlf::Label1Click), move, leave);
+  Label1 = HotSpot(QStringLiteral("Label1"), {761, 4, 33, 29}, Bind(this, &Thtmlf::Label1Click),
+                   move, leave);
+  Label2 = HotSpot(QStringLiteral("Label2"), {727, 4, 33, 28}, Bind(this, &Thtmlf::Label2Click),
+                   move, leave);
+  Label3 = HotSpot(QStringLiteral("Label3"), {700, 565, 57, 28}, Bind(this, &Thtmlf::Label1Click),
+                   move, leave);
   OnShow = Bind(this, &Thtmlf::FormShow);
 }
 

@@ -34,8 +34,8 @@ std::vector<PrintedLine> LinesOf(QTextDocument& document, const TextModel& model
   int n = 0;
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next(), ++n) {
     const qreal top = layout->blockBoundingRect(block).top();
-    const int start = one_block_each ? paragraphs[static_cast<std::size_t>(n)].start
-                                     : block.position() + n;
+    const int start =
+        one_block_each ? paragraphs[static_cast<std::size_t>(n)].start : block.position() + n;
     const QTextLayout* text = block.layout();
     for (int i = 0; i < text->lineCount(); ++i) {
       const QTextLine line = text->lineAt(i);
@@ -81,8 +81,9 @@ int ThroughTwips(int pixels, int dpi) {
 QRect PrintArea(const TRect& rect, TPrinter& printer) {
   const int dpi_x = printer.LogPixelsX();
   const int dpi_y = printer.LogPixelsY();
-  const QRect area(QPoint(ThroughTwips(rect.Left, dpi_x), ThroughTwips(rect.Top, dpi_y)),
-                   QPoint(ThroughTwips(rect.Right, dpi_x) - 1, ThroughTwips(rect.Bottom, dpi_y) - 1));
+  const QRect area(
+      QPoint(ThroughTwips(rect.Left, dpi_x), ThroughTwips(rect.Top, dpi_y)),
+      QPoint(ThroughTwips(rect.Right, dpi_x) - 1, ThroughTwips(rect.Bottom, dpi_y) - 1));
   const QRect printable = printer.PrintableArea();
   const QRect clipped = area.intersected(printable);
   return clipped.isEmpty() ? printable : clipped;

@@ -75,7 +75,8 @@ class WebBrowserHost : public QWidget {
  private:
   void Start() {
     if (!HelperProcessPresent())
-      throw Exception(QStringLiteral("The web engine's helper program QtWebEngineProcess is missing"));
+      throw Exception(
+          QStringLiteral("The web engine's helper program QtWebEngineProcess is missing"));
     // Without a storage name the profile is off the record: no cache, cookies or history on disk.
     profile_ = std::make_unique<QWebEngineProfile>();
     profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);

@@ -1,7 +1,6 @@
 // The web engine costs about ten times the rest of start-up: it must start with the first page,
 // never before, and a missing helper must fail the navigation instead of ending the program.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <unistd.h>
 
@@ -29,8 +28,8 @@ const QString kEngineProcess = QStringLiteral("QtWebEngineProc");
 TEST(EngineStart, AProgramThatOpensNoPageStartsNoEngineProcess) {
   QTemporaryDir runtime;
   ASSERT_TRUE(runtime.isValid());
-  QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                            QFileDevice::ExeOwner);
+  QFile::setPermissions(runtime.path(),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   QProcess program;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());

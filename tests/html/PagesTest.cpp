@@ -1,7 +1,6 @@
 // The information pages of the real book in the real web engine: which hot spot opens which page,
 // the page file's life, the window's place and size, minimising, and how a page is displayed.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <QFile>
@@ -39,7 +38,8 @@ constexpr int kLoadTimeoutMs = 30000;
 QString DeclaredTitle(const QString& resource) {
   const ResourceEntry* entry = FindResource(QStringLiteral("HTM"), resource);
   if (!entry) return {};
-  const QString page = DecodeCodepage(1256, reinterpret_cast<const char*>(entry->data), entry->size);
+  const QString page =
+      DecodeCodepage(1256, reinterpret_cast<const char*>(entry->data), entry->size);
   const QRegularExpressionMatch m =
       QRegularExpression(QStringLiteral("<title>([^<]*)</title>")).match(page);
   return m.hasMatch() ? m.captured(1).trimmed() : QString();
@@ -80,7 +80,8 @@ QVariant Evaluate(const QString& script) {
     result = v;
     done = true;
   });
-  if (!QTest::qWaitFor([&] { return done; }, kLoadTimeoutMs)) ADD_FAILURE() << "no answer to " << script.toStdString();
+  if (!QTest::qWaitFor([&] { return done; }, kLoadTimeoutMs))
+    ADD_FAILURE() << "no answer to " << script.toStdString();
   return result;
 }
 
@@ -185,18 +186,20 @@ TEST_F(Pages, APageIsShownAsItsFileDeclaresAndNothingIsFetchedFromTheNetwork) {
   const QString remote = QStringLiteral("http://127.0.0.1:%1/").arg(network.serverPort());
   const QString heading = QStringLiteral("سيرة المؤلف");
   const QString body = QStringLiteral("وُلد في مدينة صغيرة على شاطئ البحر");
-  const QString html = QStringLiteral(
-      "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">\r\n"
-      "<html dir=rtl><head>\r\n"
-      "<meta http-equiv=Content-Type content=\"text/html; charset=windows-1256\">\r\n"
-      "<link rel=File-List href=\"9.files/filelist.xml\">\r\n"
-      "<link rel=themeData href=\"9.files/themedata.thmx\">\r\n"
-      "<link rel=colorSchemeMapping href=\"9.files/colorschememapping.xml\">\r\n"
-      "<link rel=stylesheet href=\"%1style.css\">\r\n"
-      "<title>%2</title>\r\n"
-      "<style><!-- p.MsoNormal {color:#123456; text-align:right} --></style>\r\n"
-      "</head><body><h2 id=h>%2</h2><p class=MsoNormal id=p>%3</p>\r\n"
-      "<img src=\"%1picture.png\"></body></html>\r\n").arg(remote, heading, body);
+  const QString html =
+      QStringLiteral(
+          "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">\r\n"
+          "<html dir=rtl><head>\r\n"
+          "<meta http-equiv=Content-Type content=\"text/html; charset=windows-1256\">\r\n"
+          "<link rel=File-List href=\"9.files/filelist.xml\">\r\n"
+          "<link rel=themeData href=\"9.files/themedata.thmx\">\r\n"
+          "<link rel=colorSchemeMapping href=\"9.files/colorschememapping.xml\">\r\n"
+          "<link rel=stylesheet href=\"%1style.css\">\r\n"
+          "<title>%2</title>\r\n"
+          "<style><!-- p.MsoNormal {color:#123456; text-align:right} --></style>\r\n"
+          "</head><body><h2 id=h>%2</h2><p class=MsoNormal id=p>%3</p>\r\n"
+          "<img src=\"%1picture.png\"></body></html>\r\n")
+          .arg(remote, heading, body);
   const QString file = content::TempFile(QStringLiteral("9.htm"));
   content::EnsureTempDir();
   QFile out(file);
@@ -264,12 +267,11 @@ TEST_P(PageHotSpot, OpensItsOwnPageWhoseFileLivesUntilTheWindowCloses) {
   EXPECT_TRUE(boxes_.boxes.empty()) << boxes_.boxes.front().text.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    MainMenu, PageHotSpot,
-    testing::Values(PageCase{"Label6", "FIRST1", "1.htm", "Label1"},
-                    PageCase{"Label7", "FIRST2", "2.htm", "Label3"},
-                    PageCase{"Label8", "FIRST3", "3.htm", "Label1"},
-                    PageCase{"Label6", "FIRST1", "1.htm", "Label3"}),
-    [](const testing::TestParamInfo<PageCase>& info) {
-      return std::string(info.param.hot_spot) + "ClosedBy" + info.param.closer;
-    });
+INSTANTIATE_TEST_SUITE_P(MainMenu, PageHotSpot,
+                         testing::Values(PageCase{"Label6", "FIRST1", "1.htm", "Label1"},
+                                         PageCase{"Label7", "FIRST2", "2.htm", "Label3"},
+                                         PageCase{"Label8", "FIRST3", "3.htm", "Label1"},
+                                         PageCase{"Label6", "FIRST1", "1.htm", "Label3"}),
+                         [](const testing::TestParamInfo<PageCase>& info) {
+                           return std::string(info.param.hot_spot) + "ClosedBy" + info.param.closer;
+                         });

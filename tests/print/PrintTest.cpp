@@ -2,7 +2,6 @@
 // queue writes PDF files: one job per click named "print", the pages the text fills, the page
 // rectangle by the printer's own resolution, a print asked for while one is spooled.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <QFile>
@@ -58,10 +57,11 @@ QStringList Words(const QString& text) {
 
 // Numbers spelt digit by digit in Arabic words, one line each: "سطر ثلاثة سبعة" is line 37.
 // Words rather than digits, because the PDF backend loses the text of some Latin glyphs.
-const QStringList kDigitNames = {
-    QStringLiteral("صفر"),  QStringLiteral("واحد"), QStringLiteral("اثنان"), QStringLiteral("ثلاثة"),
-    QStringLiteral("أربعة"), QStringLiteral("خمسة"), QStringLiteral("ستة"),   QStringLiteral("سبعة"),
-    QStringLiteral("ثمانية"), QStringLiteral("تسعة")};
+const QStringList kDigitNames = {QStringLiteral("صفر"),    QStringLiteral("واحد"),
+                                 QStringLiteral("اثنان"),  QStringLiteral("ثلاثة"),
+                                 QStringLiteral("أربعة"),  QStringLiteral("خمسة"),
+                                 QStringLiteral("ستة"),    QStringLiteral("سبعة"),
+                                 QStringLiteral("ثمانية"), QStringLiteral("تسعة")};
 const QString kLineWord = QStringLiteral("سطر");
 
 QString NumberedLine(int n) {
@@ -178,7 +178,8 @@ TEST_F(Printing, EachClickIsOneJobNamedPrint) {
   for (const QString& pdf : files) {
     EXPECT_EQ(Spooler::PageCount(pdf), 1);
     // The PDF backend writes the job's name as a PostScript string, brackets and all.
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\(?print\\)?$")).match(Spooler::Title(pdf)).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^\\(?print\\)?$")).match(Spooler::Title(pdf)).hasMatch())
         << Spooler::Title(pdf).toStdString();
   }
 }
@@ -208,11 +209,11 @@ TEST_F(Printing, EachPageStartsWithTheLineAfterTheLastOnePrinted) {
 
 TEST_F(Printing, TheChaptersArabicWordsAreInThePrintedTextInOrder) {
   ScopedReadableFace face;
-  const QStringList vocabulary = {
-      QStringLiteral("الكتاب"),  QStringLiteral("صديق"),  QStringLiteral("القراءة"),
-      QStringLiteral("المكتبة"), QStringLiteral("الورق"), QStringLiteral("الحبر"),
-      QStringLiteral("الناسخ"),  QStringLiteral("المعرفة"), QStringLiteral("رحلة"),
-      QStringLiteral("الكلمات")};
+  const QStringList vocabulary = {QStringLiteral("الكتاب"),  QStringLiteral("صديق"),
+                                  QStringLiteral("القراءة"), QStringLiteral("المكتبة"),
+                                  QStringLiteral("الورق"),   QStringLiteral("الحبر"),
+                                  QStringLiteral("الناسخ"),  QStringLiteral("المعرفة"),
+                                  QStringLiteral("رحلة"),    QStringLiteral("الكلمات")};
   QStringList paragraphs;
   QStringList expected;
   for (int p = 0; p < 40; ++p) {
@@ -259,8 +260,9 @@ TEST_F(Printing, ALongChapterFillsItsPagesInsideTheSheetWithoutAnEmptyLastPage) 
     EXPECT_GE(y0, top - 1) << "page " << page;
     EXPECT_LE(x1, sheet.width()) << "page " << page;
     EXPECT_LE(y1, sheet.height()) << "page " << page;
-    std::printf("page %d of %d: text within (%.1f, %.1f)-(%.1f, %.1f) pt on a %.0f x %.0f pt sheet\n",
-                page, pages, x0, y0, x1, y1, sheet.width(), sheet.height());
+    std::printf(
+        "page %d of %d: text within (%.1f, %.1f)-(%.1f, %.1f) pt on a %.0f x %.0f pt sheet\n", page,
+        pages, x0, y0, x1, y1, sheet.width(), sheet.height());
   }
   std::printf("printer %d x %d dpi, printable area %d x %d px\n", printer->LogPixelsX(),
               printer->LogPixelsY(), printer->PrintableArea().width(),

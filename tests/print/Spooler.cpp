@@ -32,7 +32,7 @@ std::map<int, QString>& SeenNames() {
 
 QString QueueUri(const QString& queue) {
   return queue.isEmpty() ? QStringLiteral("ipp://localhost/")
-                        : QStringLiteral("ipp://localhost/printers/") + queue;
+                         : QStringLiteral("ipp://localhost/printers/") + queue;
 }
 
 }  // namespace
@@ -50,7 +50,8 @@ QString Spooler::Problem() {
   if (const QString problem = SchedulerProblem(); !problem.isEmpty()) return problem;
   const QString queue = DefaultQueue();
   if (queue.isEmpty()) return QStringLiteral("CUPS has no default queue");
-  if (!Run(QStringLiteral("lpstat"), {QStringLiteral("-v"), queue}).contains(QStringLiteral("cups-pdf:")))
+  if (!Run(QStringLiteral("lpstat"), {QStringLiteral("-v"), queue})
+           .contains(QStringLiteral("cups-pdf:")))
     return QStringLiteral("the default queue %1 is not a PDF queue").arg(queue);
   return {};
 }
@@ -63,9 +64,8 @@ QString Spooler::DefaultQueue() {
 }
 
 std::vector<Spooler::Job> Spooler::JobsAfter(const QString& queue, int after) {
-  const QString csv =
-      Run(QStringLiteral("ipptool"),
-          {QStringLiteral("-c"), QueueUri(queue), QStringLiteral(QUILLMERE_GET_JOBS_TEST)});
+  const QString csv = Run(QStringLiteral("ipptool"), {QStringLiteral("-c"), QueueUri(queue),
+                                                      QStringLiteral(QUILLMERE_GET_JOBS_TEST)});
   std::vector<Job> jobs;
   for (const QString& line : csv.split(u'\n', Qt::SkipEmptyParts)) {
     const QStringList fields = line.split(u',');
@@ -160,8 +160,9 @@ QStringList Spooler::WordBoxes(const QString& pdf, int page) {
   const QString html = Run(QStringLiteral("pdftotext"),
                            {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
                             QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
-  static const QRegularExpression word(QStringLiteral(
-      "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+  static const QRegularExpression word(
+      QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                     "yMax=\"([\\d.]+)\">([^<]*)</word>"));
   QStringList boxes;
   for (auto it = word.globalMatch(html); it.hasNext();) {
     const QRegularExpressionMatch m = it.next();

@@ -2,7 +2,6 @@
 // print fails with "Printer selected is not valid" instead of going elsewhere. This program runs
 // with PRINTER naming a queue it creates and removes itself, so the system's default stays.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <QFile>
