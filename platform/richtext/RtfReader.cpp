@@ -175,10 +175,14 @@ void RtfReader::OnText(std::string_view data) {
 
 void RtfReader::OnByte(unsigned char byte) {
   if (stack_.empty()) return;
-  if (ShowsText())
-    pending_bytes_.push_back(static_cast<char>(byte));
-  else if (Top().destination == Destination::kFontTable)
+  if (ShowsText()) {
+    if (byte >= 0x20)
+      pending_bytes_.push_back(static_cast<char>(byte));
+    else if (byte == '\t')
+      AppendChar(u'\t');
+  } else if (Top().destination == Destination::kFontTable) {
     font_name_bytes_.push_back(static_cast<char>(byte));
+  }
 }
 
 void RtfReader::OnSymbol(char symbol) {

@@ -36,7 +36,7 @@ class RtfTokenizer {
 
   RtfToken Next();
   // Appends plain bytes and the bytes of \'hh escapes to out, skipping line ends, up to the
-  // first other token or control byte. Text is most of a document, and this is its fast way.
+  // first other token or control byte (plain or escaped). Text is most of a document, and this is its fast way.
   void ReadText(std::string& out);
   // The same, decoding each byte through a single-byte code page's table.
   void ReadText(const char16_t* table, std::u16string& out);
@@ -126,7 +126,8 @@ inline void RtfTokenizer::ReadTextInto(Out& out, Decode decode) {
       if (c == '\\') {
         const int high = RtfHexValue(p[2]);
         const int low = RtfHexValue(p[3]);
-        if (p[1] != '\'' || (high | low) < 0) {
+        // Control bytes are left to Next() too: they are no text.
+        if (p[1] != '\'' || (high | low) < 0 || high < 2) {
           stopped = true;
           break;
         }

@@ -1,0 +1,285 @@
+// The RTF reader and the text model, without widgets: what text a document yields, in which
+// formats, and how positions and lines are counted.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <string>
+
+#include "platform/richtext/DocumentLoader.h"
+#include "platform/richtext/RtfReader.h"
+#include "platform/richtext/RtfTokenizer.h"
+#include "platform/richtext/TextModel.h"
+#include "tests/support/TestSupport.h"
+
+using platform::CharFormat;
+using platform::ParagraphAlignment;
+using platform::ParagraphFormat;
+using platform::RtfReader;
+using platform::TextModel;
+using testing_support::DataPath;
+using testing_support::ReadFile;
+
+namespace {
+
+TextModel Read(const QByteArray& rtf) {
+  TextModel model;
+  RtfReader::Read(rtf.constData(), static_cast<std::size_t>(rtf.size()), model);
+  return model;
+}
+
+TextModel ReadFixture(const QString& name) {
+  const QByteArray bytes = ReadFile(DataPath(QStringLiteral("rtf/") + name));
+  EXPECT_FALSE(bytes.isEmpty()) << "missing fixture " << name.toStdString();
+  TextModel model;
+  platform::DocumentLoader::LoadBytes(bytes.constData(), static_cast<std::size_t>(bytes.size()),
+                                      true, model);
+  return model;
+}
+
+// The format of the run holding position.
+const CharFormat& FormatAt(const TextModel& m, int position) {
+  for (const platform::TextRun& run : m.Runs())
+    if (position >= run.start && position < run.start + run.length)
+      return m.CharFormats()[static_cast<std::size_t>(run.format)];
+  ADD_FAILURE() << "no run at " << position;
+  return m.CharFormats().front();
+}
+
+const ParagraphFormat& ParagraphFormatOf(const TextModel& m, int paragraph) {
+  return m.ParagraphFormats()[static_cast<std::size_t>(m.Paragraphs()[paragraph].format)];
+}
+
+struct FixtureCase {
+  const char* file;
+  const char16_t* text;
+};
+
+void PrintTo(const FixtureCase& c, std::ostream* os) { *os << c.file; }
+
+class FixtureText : public testing::TestWithParam<FixtureCase> {};
+
+TEST_P(FixtureText, YieldsExactlyTheTextTheViewHolds) {
+  const TextModel model = ReadFixture(QString::fromLatin1(GetParam().file));
+  EXPECT_EQ(model.Text(), QString::fromUtf16(GetParam().text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Decoding, FixtureText,
+    testing::Values(
+        // The font's character set decides over \ansicpg (178 Arabic, 204 Cyrillic); charset 0
+        // follows \ansicpg1252.
+        FixtureCase{"charset_font.rtf", u"الكتاب café Москва\r\n"},
+        // A document code page of 1256 with a font of the ANSI set.
+        FixtureCase{"charset_ansicpg.rtf", u"الكتاب في البيت\r\n"},
+        // In a \rtlch run the associated font's set decides, not the Latin font's.
+        FixtureCase{"charset_assoc.rtf", u"الكتاب café\r\n"},
+        // A font of the default set with a code page of its own.
+        FixtureCase{"charset_cpg.rtf", u"Привет\r\n"},
+        // Shift-JIS: lead and trail bytes decode together.
+        FixtureCase{"charset_dbcs.rtf", u"日本\r\n"},
+        // \u with its fallbacks skipped by \uc (a hex byte, two units, a control word, none),
+        // a negative value, a surrogate pair, and a brace that ends the skipping.
+        FixtureCase{"unicode.rtf", u"الكت\u201Cب\uFB00\U0001F600ي?\r\n"},
+        // Plain Windows-1256 text: CR LF, CR and LF all end a line.
+        FixtureCase{"plain_cp1256.txt", u"الأول\r\nالثاني\r\nالثالث\r\n\r\nlast line\r\n"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Structure, FixtureText,
+    testing::Values(
+        // Tables, pictures (with \bin data holding braces), objects, headers, footers, hidden
+        // text, unknown \* destinations and field instructions show nothing; field results show.
+        FixtureCase{"destinations.rtf", u"before  middle after\r\nlink text and 3 and end\r\n"},
+        // Notes leave their number at the anchor and follow the text, after an empty paragraph.
+        FixtureCase{"notes.rtf",
+                    u"First1. Second2.\r\nLast paragraph\r\n\r\n1 note one\r\n2 note two\r\n"
+                    u"second paragraph of note two"},
+        // \line, \sect and an escaped line end end paragraphs; cells end paragraphs and a row
+        // adds none after its last cell; the named symbols.
+        FixtureCase{"paragraph_ends.rtf",
+                    u"one\r\ntwo\r\nthree\r\nfour\r\nfivea\r\nb\r\nc\r\nsix\ttab\u00A0nbspsoft"
+                    u"\u2011hyphen\u2014\u2013\u2022\u2018\u2019\u201C\u201D\r\n"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Malformed, FixtureText,
+    testing::Values(
+        // Reading stops where the document's group closes.
+        FixtureCase{"malformed_extra_close.rtf", u"bold"},
+        FixtureCase{"malformed_bytes_after.rtf", u"text"},
+        FixtureCase{"malformed_trailing_nul.rtf", u"text\r\n"},
+        // The end of the data closes what is open.
+        FixtureCase{"malformed_unclosed.rtf", u"one\r\ntwo"},
+        FixtureCase{"malformed_truncated_escape.rtf", u"ا"},
+        FixtureCase{"malformed_backslash_at_end.rtf", u"text"}));
+
+// Files a word processor wrote (LibreOffice Writer, from the .source files beside them): \u
+// escapes with fallbacks, a table and a footnote.
+class WordProcessorFile : public testing::TestWithParam<const char*> {};
+
+TEST_P(WordProcessorFile, YieldsTheTextOfItsSource) {
+  const QString name = QString::fromLatin1(GetParam());
+  const QByteArray expected = ReadFile(DataPath(QStringLiteral("rtf/%1.expected.txt").arg(name)));
+  ASSERT_FALSE(expected.isEmpty());
+  EXPECT_EQ(ReadFixture(name + QStringLiteral(".rtf")).Text(), QString::fromUtf8(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(LibreOffice, WordProcessorFile,
+                         testing::Values("lo_arabic_note", "lo_table_note"));
+
+TEST(RtfReader, RightToLeftScriptTakesTheAssociatedFontSizeAndWeight) {
+  // Word's way: the associated values for the Arabic text, the Latin ones for the rest.
+  const TextModel m = Read(
+      "{\\rtf1\\ansi\\ansicpg1256{\\fonttbl{\\f0\\fcharset0 Times New Roman;}{\\f1\\fcharset178 "
+      "Simplified Arabic;}}\\pard {\\rtlch\\af1\\afs32\\ab \\ltrch\\f0\\fs20 \\'c7\\'e1\\'df "
+      "Latin}\\par}");
+  ASSERT_EQ(m.Text(), QStringLiteral("الك Latin\r\n"));
+  const CharFormat& arabic = FormatAt(m, 0);
+  EXPECT_EQ(arabic.font, QStringLiteral("Simplified Arabic"));
+  EXPECT_EQ(arabic.half_points, 32);
+  EXPECT_TRUE(arabic.bold);
+  EXPECT_TRUE(arabic.rtl);
+  const CharFormat& latin = FormatAt(m, 5);
+  EXPECT_EQ(latin.font, QStringLiteral("Times New Roman"));
+  EXPECT_EQ(latin.half_points, 20);
+  EXPECT_FALSE(latin.bold);
+  EXPECT_FALSE(latin.rtl);
+}
+
+TEST(RtfReader, CharacterFormattingFollowsTheGroupsAndPlain) {
+  const TextModel m = Read(
+      "{\\rtf1{\\colortbl;\\red128\\green0\\blue0;\\red0\\green32\\blue96;}"
+      "a{\\b\\i\\ul\\cf1\\highlight2 b{\\plain c}\\ulnone d}e}");
+  ASSERT_EQ(m.Text(), QStringLiteral("abcde"));
+  const CharFormat& b = FormatAt(m, 1);
+  EXPECT_TRUE(b.bold && b.italic && b.underline);
+  EXPECT_EQ(b.color, QColor(128, 0, 0));
+  EXPECT_EQ(b.highlight, QColor(0, 32, 96));
+  EXPECT_EQ(FormatAt(m, 2), CharFormat{});
+  EXPECT_FALSE(FormatAt(m, 3).underline);
+  EXPECT_TRUE(FormatAt(m, 3).bold);
+  EXPECT_EQ(FormatAt(m, 4), CharFormat{});
+}
+
+TEST(RtfReader, ParagraphFormatsAreThoseInForceAtEachParagraphEnd) {
+  const TextModel m = Read(
+      "{\\rtf1\\pard\\rtlpar\\qr\\li720\\ri360\\fi-240\\sb120\\sa160 one\\par"
+      "\\pard\\qc two\\par\\pard\\ltrpar\\qj three\\par\\pard\\rtlpar\\ql four}");
+  ASSERT_EQ(m.Paragraphs().size(), 4u);
+  const ParagraphFormat& one = ParagraphFormatOf(m, 0);
+  EXPECT_TRUE(one.rtl);
+  EXPECT_EQ(one.alignment, ParagraphAlignment::kRight);
+  EXPECT_EQ(one.left_indent, 720);
+  EXPECT_EQ(one.right_indent, 360);
+  EXPECT_EQ(one.first_line_indent, -240);
+  EXPECT_EQ(one.space_before, 120);
+  EXPECT_EQ(one.space_after, 160);
+  EXPECT_FALSE(ParagraphFormatOf(m, 1).rtl) << "\\pard resets the direction";
+  EXPECT_EQ(ParagraphFormatOf(m, 1).alignment, ParagraphAlignment::kCenter);
+  EXPECT_EQ(ParagraphFormatOf(m, 2).alignment, ParagraphAlignment::kJustify);
+  EXPECT_TRUE(ParagraphFormatOf(m, 3).rtl) << "the last paragraph has no \\par of its own";
+  EXPECT_EQ(ParagraphFormatOf(m, 3).alignment, ParagraphAlignment::kLeft);
+}
+
+TEST(RtfReader, FontNamesAreDecodedInTheirOwnCharacterSet) {
+  const TextModel m = Read(
+      "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset178 \\'c7\\'e1\\'e4\\'d3\\'ce{\\*\\falt "
+      "x};}}\\f0 \\'c7}");
+  EXPECT_EQ(m.Text(), QStringLiteral("ا"));
+  EXPECT_EQ(FormatAt(m, 0).font, QStringLiteral("النسخ"));
+}
+
+TEST(RtfReader, NestingBeyondTheCapIsSkippedWithoutExhaustingTheStack) {
+  const int depth = 200000;
+  QByteArray rtf = "{\\rtf1 before";
+  rtf += QByteArray(depth, '{') + "deep" + QByteArray(depth, '}');
+  rtf += " after}";
+  EXPECT_EQ(Read(rtf).Text(), QStringLiteral("before after"));
+  // Exactly at the cap a group still reads.
+  QByteArray at_cap = "{\\rtf1 ";
+  const int inner = static_cast<int>(RtfReader::kMaxDepth) - 1;
+  at_cap += QByteArray(inner, '{') + "x" + QByteArray(inner, '}') + "}";
+  EXPECT_EQ(Read(at_cap).Text(), QStringLiteral("x"));
+}
+
+TEST(RtfReader, BinaryDataIsNeverText) {
+  // Raw bytes may hold anything, braces and backslashes included.
+  EXPECT_EQ(Read("{\\rtf1 a\\bin4 }{\\\\b}").Text(), QStringLiteral("ab"));
+  // A \bin longer than the data takes what is left.
+  EXPECT_EQ(Read("{\\rtf1 a\\bin99 xyz").Text(), QStringLiteral("a"));
+}
+
+TEST(RtfReader, ADocumentLevelDestinationWordDoesNotSwallowTheDocument) {
+  EXPECT_EQ(Read("{\\rtf1\\info text}").Text(), QStringLiteral("text"));
+  EXPECT_EQ(Read("{\\rtf1\\*\\unknown text}").Text(), QStringLiteral("text"));
+}
+
+TEST(RtfReader, OnlyDataThatStartsLikeRtfIsRtf) {
+  EXPECT_TRUE(RtfReader::LooksLikeRtf("{\\rtf1}", 7));
+  EXPECT_FALSE(RtfReader::LooksLikeRtf(" {\\rtf1}", 8));
+  EXPECT_FALSE(RtfReader::LooksLikeRtf("{\\rt", 4));
+}
+
+TEST(RtfTokenizer, SplitsGroupsWordsSymbolsEscapesAndText) {
+  const std::string rtf = "{\\b0\\fs-24 x\\'e9\\~\\bin2 }{y}";
+  platform::RtfTokenizer t(rtf.data(), rtf.size());
+  using T = platform::RtfTokenType;
+  platform::RtfToken k = t.Next();
+  EXPECT_EQ(k.type, T::kGroupOpen);
+  k = t.Next();
+  EXPECT_EQ(k.type, T::kControlWord);
+  EXPECT_EQ(k.text, "b");
+  EXPECT_TRUE(k.has_param);
+  EXPECT_EQ(k.param, 0);
+  k = t.Next();
+  EXPECT_EQ(k.text, "fs");
+  EXPECT_EQ(k.param, -24);
+  k = t.Next();
+  EXPECT_EQ(k.type, T::kText) << "the space after a word is its delimiter";
+  EXPECT_EQ(k.text, "x");
+  k = t.Next();
+  EXPECT_EQ(k.type, T::kHexByte);
+  EXPECT_EQ(k.byte, 0xE9);
+  k = t.Next();
+  EXPECT_EQ(k.type, T::kControlSymbol);
+  EXPECT_EQ(k.symbol, '~');
+  k = t.Next();
+  EXPECT_EQ(k.type, T::kBinary);
+  EXPECT_EQ(k.text, "}{");
+  k = t.Next();
+  EXPECT_EQ(k.type, T::kText);
+  EXPECT_EQ(k.text, "y");
+  EXPECT_EQ(t.Next().type, T::kGroupClose);
+  EXPECT_EQ(t.Next().type, T::kEnd);
+}
+
+TEST(RtfTokenizer, ClampsParametersTooLargeForThirtyTwoBits) {
+  const std::string rtf = "\\fs99999999999999999999 \\li-99999999999";
+  platform::RtfTokenizer t(rtf.data(), rtf.size());
+  EXPECT_EQ(t.Next().param, INT32_MAX);
+  EXPECT_EQ(t.Next().param, -INT32_MAX);
+}
+
+TEST(TextModel, ParagraphEndsCountTwoInTheModelAndOneInTheDocument) {
+  const TextModel m = Read("{\\rtf1 ab\\par\\par cde\\par f}");
+  ASSERT_EQ(m.Text(), QStringLiteral("ab\r\n\r\ncde\r\nf"));
+  // model position -> Qt document position: "ab|" "|" "cde|" "f"
+  const int expected_doc[] = {0, 1, 2, 2, 3, 3, 4, 5, 6, 7, 7, 8, 9};
+  for (int p = 0; p <= m.Length(); ++p)
+    EXPECT_EQ(m.ToDocumentPosition(p), expected_doc[p]) << "model position " << p;
+  const int expected_model[] = {0, 1, 2, 4, 6, 7, 8, 9, 11, 12};
+  for (int d = 0; d <= 9; ++d)
+    EXPECT_EQ(m.FromDocumentPosition(d), expected_model[d]) << "document position " << d;
+}
+
+TEST(TextModel, LinesAreParagraphsWithoutAnEmptyLastOne) {
+  EXPECT_EQ(Read("{\\rtf1}").LineCount(), 0);
+  EXPECT_EQ(Read("{\\rtf1 a}").LineCount(), 1);
+  EXPECT_EQ(Read("{\\rtf1 a\\par}").LineCount(), 1);
+  const TextModel m = Read("{\\rtf1 a\\par\\par b\\par\\par}");
+  ASSERT_EQ(m.LineCount(), 4);
+  EXPECT_EQ(m.Line(0), QStringLiteral("a"));
+  EXPECT_EQ(m.Line(1), QString());
+  EXPECT_EQ(m.Line(2), QStringLiteral("b"));
+  EXPECT_TRUE(m.Line(7).isEmpty());
+}
+
+}  // namespace
