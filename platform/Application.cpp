@@ -94,17 +94,34 @@ void TApplication::ModalEnded(TForm* form) {
                      modal_stack_.end());
 }
 
+QList<ewmh::State> TApplication::StatesOf(TForm* form) const {
+  QList<ewmh::State> states;
+  if (taskbar_form_ != form) states << ewmh::State::SkipTaskbar;
+  if (form->Topmost()) states << ewmh::State::StaysAbove;
+  return states;
+}
+
 void TApplication::FormMapping(TForm* form) {
   // The taskbar lists every window that lacks the skip state, so all but one carry it. The entry
   // stays with the window that holds it for as long as that window is shown.
   if (!taskbar_form_ || taskbar_form_ == form || !taskbar_form_->Visible()) taskbar_form_ = form;
-  QList<ewmh::State> states;
-  if (taskbar_form_ != form) states << ewmh::State::SkipTaskbar;
-  if (form->Topmost()) states << ewmh::State::StaysAbove;
-  ewmh::WriteStatesBeforeMap(form->Widget(), states);
+  ewmh::WriteStatesBeforeMap(form->Widget(), StatesOf(form));
+  mapping_.push_back(form);
+}
+
+void TApplication::FormMapped(TForm* form) {
+  // A window shown again right after it was hidden can be mapped before the window manager has
+  // finished withdrawing it, and withdrawing deletes the states written before the map: once the
+  // window is on the screen, the window manager is asked for whatever it lacks.
+  const QList<ewmh::State> wanted = StatesOf(form);
+  const QList<ewmh::State> current = ewmh::CurrentStates(form->Widget());
+  for (ewmh::State state : {ewmh::State::SkipTaskbar, ewmh::State::StaysAbove})
+    if (wanted.contains(state) != current.contains(state))
+      ewmh::RequestState(form->Widget(), state, wanted.contains(state));
 }
 
 void TApplication::FormHidden(TForm* form) {
+  mapping_.erase(std::remove(mapping_.begin(), mapping_.end(), form), mapping_.end());
   if (form != taskbar_form_) return;
   // The entry passes to the form shown earliest among those still shown, which is the one that
   // stays longest in a chain of modal windows.
@@ -141,6 +158,7 @@ void TApplication::Minimize() {
   restoring_ = false;
   saved_stacking_ = visible;
   saved_active_ = ActiveForm();
+  unmapped_since_minimize_.clear();
   for (TForm* form : visible) form->Widget()->showMinimized();
 }
 
@@ -154,12 +172,33 @@ void TApplication::FormMinimizedChanged(TForm*, bool minimized) {
   if (minimized_) RestoreAll();
 }
 
+void TApplication::FormExposureChanged(TForm* form, bool exposed) {
+  const auto mapping = std::find(mapping_.begin(), mapping_.end(), form);
+  if (exposed && mapping != mapping_.end()) {
+    mapping_.erase(mapping);
+    FormMapped(form);
+  }
+  // The toolkit reads the window manager's state properties when it gets round to their change
+  // notices, so a window restored quickly after minimising can look minimised to it for ever;
+  // that the window manager mapped it again cannot be missed.
+  if (!minimized_) return;
+  auto& unmapped = unmapped_since_minimize_;
+  const bool was_unmapped = std::find(unmapped.begin(), unmapped.end(), form) != unmapped.end();
+  if (!exposed && !was_unmapped) unmapped.push_back(form);
+  if (exposed && was_unmapped) RestoreAll();
+}
+
 void TApplication::RestoreAll() {
   minimized_ = false;
   restoring_ = true;
   for (TForm* form : saved_stacking_) {
     QWidget* window = form->Widget();
-    if (form->Visible() && window->isMinimized()) window->showNormal();
+    const QWindow* handle = window->windowHandle();
+    if (!form->Visible()) continue;
+    if (window->isMinimized())
+      window->showNormal();
+    else if (handle && !handle->isExposed())
+      ewmh::MapIconic(window);
   }
   restore_checks_ = 0;
   if (!restore_timer_) {
@@ -233,6 +272,7 @@ void TApplication::Shutdown() {
 
 void TApplication::DestroyForms() {
   taskbar_form_ = nullptr;
+  mapping_.clear();
   saved_stacking_.clear();
   saved_active_ = nullptr;
   modal_stack_.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -12,6 +13,9 @@ class QTimer;
 namespace platform {
 
 class TForm;
+namespace ewmh {
+enum class State;
+}
 
 // The application object: owns every form, the title and icon of the one taskbar entry, the
 // message loop, and the one place where every handler runs.
@@ -72,6 +76,7 @@ class TApplication {
   void FormMapping(TForm* form);
   void FormHidden(TForm* form);
   void FormMinimizedChanged(TForm* form, bool minimized);
+  void FormExposureChanged(TForm* form, bool exposed);
   void DisabledFormActivated(TForm* form);
   void ModalStarted(TForm* form) { modal_stack_.push_back(form); }
   void ModalEnded(TForm* form);
@@ -80,6 +85,8 @@ class TApplication {
   void Adopt(std::unique_ptr<TForm> form);
   void DestroyForms();
   std::vector<TForm*> VisibleFormsInStacking() const;
+  QList<ewmh::State> StatesOf(TForm* form) const;
+  void FormMapped(TForm* form);
   void RestoreAll();
   void FinishRestore(bool force);
 
@@ -97,6 +104,8 @@ class TApplication {
   int restore_checks_ = 0;
   std::unique_ptr<QTimer> restore_timer_;
   std::vector<TForm*> saved_stacking_;
+  std::vector<TForm*> unmapped_since_minimize_;
+  std::vector<TForm*> mapping_;
   TForm* saved_active_ = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QShowEvent>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 
 #include "platform/Application.h"
@@ -10,6 +11,20 @@
 namespace platform {
 
 FormWindow::FormWindow(TForm* form) : QWidget(nullptr, Qt::Window), form_(form) {}
+
+void FormWindow::WatchExposure() {
+  // The toolkit may replace the native window when the window's flags change.
+  QWindow* handle = windowHandle();
+  if (!handle || handle == watched_) return;
+  handle->installEventFilter(this);
+  watched_ = handle;
+}
+
+bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == windowHandle() && event->type() == QEvent::Expose)
+    Application->FormExposureChanged(form_, windowHandle()->isExposed());
+  return QWidget::eventFilter(watched, event);
+}
 
 void FormWindow::closeEvent(QCloseEvent* event) {
   // The window system's close goes through the form's own Close, which only ever hides.
@@ -20,7 +35,10 @@ void FormWindow::closeEvent(QCloseEvent* event) {
 void FormWindow::showEvent(QShowEvent* event) {
   // A spontaneous show is the window manager's restore of an iconic window; only a real map
   // needs its states written, and it comes before the toolkit maps the window.
-  if (!event->spontaneous()) Application->FormMapping(form_);
+  if (!event->spontaneous()) {
+    WatchExposure();
+    Application->FormMapping(form_);
+  }
   QWidget::showEvent(event);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 namespace platform {
 
@@ -17,9 +19,14 @@ class FormWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Follows the exposure of the native window, which the window manager's mapping decides.
+  void WatchExposure();
+
   TForm* form_;
+  QPointer<QWindow> watched_;
 };
 
 }  // namespace platform

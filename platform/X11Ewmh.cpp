@@ -1,6 +1,7 @@
 #include "platform/X11Ewmh.h"
 
 #include <QGuiApplication>
+#include <algorithm>
 
 // Xlib's macros (Status, Bool, None, ...) clash with Qt's names: it comes after every Qt header.
 #include <X11/Xatom.h>
@@ -65,6 +66,27 @@ void WriteStatesBeforeMap(QWidget* window, const QList<State>& states) {
   XFlush(display);
 }
 
+QList<State> CurrentStates(QWidget* window) {
+  QList<State> states;
+  Display* display = XDisplay();
+  if (!display || !window) return states;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long remaining = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, static_cast<Window>(window->winId()),
+                         Intern(display, "_NET_WM_STATE"), 0, 1024, False, XA_ATOM, &type, &format,
+                         &count, &remaining, &data) == Success &&
+      data && format == 32) {
+    const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+    for (State state : {State::SkipTaskbar, State::StaysAbove})
+      if (std::find(atoms, atoms + count, AtomOf(display, state)) != atoms + count) states << state;
+  }
+  if (data) XFree(data);
+  return states;
+}
+
 void RequestState(QWidget* window, State state, bool on) {
   Display* display = XDisplay();
   if (!display || !window) return;
@@ -73,6 +95,13 @@ void RequestState(QWidget* window, State state, bool on) {
   constexpr long kFromApplication = 1;
   SendToRoot(display, static_cast<Window>(window->winId()), Intern(display, "_NET_WM_STATE"),
              on ? kAdd : kRemove, static_cast<long>(AtomOf(display, state)), 0, kFromApplication);
+}
+
+void MapIconic(QWidget* window) {
+  Display* display = XDisplay();
+  if (!display || !window) return;
+  XMapWindow(display, static_cast<Window>(window->winId()));
+  XFlush(display);
 }
 
 QList<WId> StackingOrder() {

@@ -16,8 +16,14 @@ bool Available();
 // property whenever the window is withdrawn, so it is written again before every map.
 void WriteStatesBeforeMap(QWidget* window, const QList<State>& states);
 
+// The program's own states that the window carries now.
+QList<State> CurrentStates(QWidget* window);
+
 // Asks the window manager to add or remove a state of a window it manages (mapped or iconic).
 void RequestState(QWidget* window, State state, bool on);
+
+// Brings an iconic window back the way the toolkit does it, by mapping it again.
+void MapIconic(QWidget* window);
 
 // The window manager's stacking order of the managed top-level windows, bottom first.
 QList<WId> StackingOrder();

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "platform/Application.h"
+#include "platform/Form.h"
+#include "tests/platform/Desktop.h"
+
+namespace testforms {
+
+// A frameless, centred form of a plain colour, like the program's windows without their skin.
+class PlainForm : public platform::TForm {
+ public:
+  PlainForm();
+};
+
+// Creates a form through the application object, so that modal showing counts it among the
+// program's windows. A form that is never shown becomes the main form first, so that closing a
+// test's form never ends the program.
+template <class F = PlainForm>
+F* NewForm() {
+  if (!platform::Application->MainForm()) {
+    PlainForm* main = nullptr;
+    platform::Application->CreateForm(main);
+  }
+  F* form = nullptr;
+  platform::Application->CreateForm(form);
+  return form;
+}
+
+desktop::WindowId WindowOf(const platform::TForm* form);
+// Waits until the window manager manages the form's window and the toolkit has it on screen.
+bool WaitMapped(const platform::TForm* form);
+// Waits until the window manager holds the form's window active.
+bool WaitActive(const platform::TForm* form);
+// Runs the body inside the nested loop of ShowModal once the window is on screen and returns
+// ShowModal's result. The body, or a handler it leads to, closes the window; the loop runs the
+// close handler once the body has returned.
+platform::TModalResult RunModal(platform::TForm* form, const std::function<void()>& body);
+// Hides every form a test left shown and brings back the state between tests.
+void HideAll();
+
+}  // namespace testforms
