@@ -133,6 +133,8 @@ TEST_F(Pages, FirstShowingIsCentredAt800x600AndStartsTheEngine) {
     EXPECT_EQ(QPoint(htmlf->Left(), htmlf->Top()),
               QPoint((screen.width() - 800) / 2, (screen.height() - 600) / 2));
     EXPECT_EQ(htmlf->WebBrowser1->Widget()->geometry(), QRect(47, 66, 706, 481));
+    ASSERT_NE(htmlf->WebBrowser1->View(), nullptr);
+    EXPECT_EQ(htmlf->WebBrowser1->View()->geometry(), QRect(0, 0, 706, 481));
     ASSERT_TRUE(WaitForTitle(DeclaredTitle(QStringLiteral("FIRST1"))));
     // The check that a run without pages has no engine process relies on seeing this one.
     EXPECT_GT(testing_support::CountDescendants(getpid(), QStringLiteral("QtWebEngineProc")), 0);
