@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Starts or stops a CUPS spooler with a PDF queue named "PDF" as the default printer, for the
-# printing tests. Both commands are idempotent. Without root (and without password-less sudo)
+# printing tests. Both commands are idempotent. A scheduler that was running already is used and
+# left running; one this script started is stopped by the stop that matches the last start, so
+# test runs that overlap keep their spooler. Without root (and without password-less sudo)
 # nothing can be set up: a note is printed and the script succeeds, so the printing tests report
 # the missing queue themselves.
 #   scripts/cups-test-server.sh start|stop|status
@@ -8,6 +10,7 @@ set -euo pipefail
 
 state_dir="${QUILLMERE_CUPS_STATE:-/tmp/quillmere-cups-test}"
 pid_file="$state_dir/cupsd.pid"
+users_file="$state_dir/users"
 log_file="$state_dir/cupsd.log"
 queue=PDF
 
@@ -37,15 +40,17 @@ start() {
       exit 1
     fi
   done
-  $SUDO mkdir -p "$state_dir"
   if ! running; then
     # The redirects matter: a cupsd holding the caller's pipes would keep a piped caller waiting.
-    $SUDO sh -c "cupsd -f </dev/null >>'$log_file' 2>&1 & echo \$! >'$pid_file'"
+    $SUDO sh -c "cupsd -f </dev/null >>'$log_file' 2>&1 9>&- & echo \$! >'$pid_file'"
     for _ in $(seq 300); do running && break; sleep 0.1; done
     if ! running; then
       echo "cups-test-server: cupsd did not start; see $log_file" >&2
       exit 1
     fi
+    set_users 1
+  elif our_pid >/dev/null; then
+    set_users $(($(users) + 1))
   fi
   if ! lpstat -v "$queue" >/dev/null 2>&1; then
     $SUDO lpadmin -p "$queue" -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd
@@ -66,18 +71,33 @@ output_dir() {
   echo "$out" | sed -e "s|\${HOME}|$HOME|g" -e "s|\${USER}|$(id -un)|g"
 }
 
+users() { cat "$users_file" 2>/dev/null || echo 0; }
+set_users() { echo "$1" | $SUDO tee "$users_file" >/dev/null; }
+
 stop() {
-  local pid
-  if pid=$(our_pid); then
-    $SUDO kill -TERM "$pid"
-    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  local pid left
+  pid=$(our_pid) || return 0
+  left=$(($(users) - 1))
+  if [ "$left" -gt 0 ]; then
+    set_users "$left"
+    return 0
   fi
-  $SUDO rm -f "$pid_file"
+  $SUDO kill -TERM "$pid"
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  $SUDO rm -f "$pid_file" "$users_file"
+}
+
+# One start or stop at a time, so overlapping runs count each other right.
+locked() {
+  $SUDO mkdir -p "$state_dir"
+  exec 9>>"$state_dir/lock"
+  flock 9
+  "$@"
 }
 
 case "${1:-}" in
-  start) start ;;
-  stop) stop ;;
+  start) locked start ;;
+  stop) locked stop ;;
   status)
     if running; then lpstat -d -v "$queue"; else echo "scheduler is not running"; fi ;;
   *)

@@ -17,42 +17,25 @@
 #include "platform/Application.h"
 #include "platform/Printer.h"
 #include "platform/richtext/FontMap.h"
+#include "tests/print/PrintFixtures.h"
 #include "tests/print/Spooler.h"
 #include "tests/support/FixtureBook.h"
 
 using namespace platform;
+using testing_support::ClickPrint;
+using testing_support::LoadReader;
 using testing_support::RecordingSink;
+using testing_support::ScopedReadableFace;
 using testing_support::ScopedTempDir;
 using testing_support::Spooler;
+using testing_support::Words;
 
 namespace {
-
-void Click(const TControl* control) {
-  QTest::mouseClick(control->Widget(), Qt::LeftButton, {}, control->Widget()->rect().center());
-}
-
-// Puts text into the reader's text area the way a chapter gets there: from a file.
-void LoadReader(const QString& text) {
-  const QString file = content::TempFile(QStringLiteral("fixture.txt"));
-  content::EnsureTempDir();
-  QFile out(file);
-  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-  out.write(testing_support::ToCp1256(text));
-  out.close();
-  bookf->RichEdit1->Lines()->LoadFromFile(file);
-}
 
 void LoadChapter(int n) {
   content::InflateChapter(n);
   bookf->RichEdit1->Lines()->LoadFromFile(content::ChapterFile());
   content::DeleteTempFile(content::ChapterFile());
-}
-
-// Arabic words as the PDF's text gives them back: contextual forms folded to their letters.
-QStringList Words(const QString& text) {
-  return text.normalized(QString::NormalizationForm_KC)
-      .split(QRegularExpression(QStringLiteral("[\\s\\x{200e}\\x{200f}\\x{202a}-\\x{202e}]+")),
-             Qt::SkipEmptyParts);
 }
 
 // Numbers spelt digit by digit in Arabic words, one line each: "سطر ثلاثة سبعة" is line 37.
@@ -81,19 +64,6 @@ std::vector<int> LineNumbers(const QString& text) {
   }
   return numbers;
 }
-
-// Prints in a face whose joined letters the PDF maps back to text while it lives. The book
-// face maps its joined forms to no characters, so its Arabic cannot be read back from a PDF.
-class ScopedReadableFace {
- public:
-  ScopedReadableFace() : previous_(FontMap::BookFace()) {
-    TRichEdit::SetBookFace(QStringLiteral("DejaVu Sans"));
-  }
-  ~ScopedReadableFace() { TRichEdit::SetBookFace(previous_); }
-
- private:
-  QString previous_;
-};
 
 class Printing : public testing::Test {
  protected:
@@ -138,7 +108,7 @@ class Printing : public testing::Test {
   }
 
   QString PrintOne() {
-    Click(bookf->Label5);
+    ClickPrint();
     const QStringList files = Printed(1);
     EXPECT_EQ(files.size(), 1) << files.join(u' ').toStdString();
     return files.value(0);
@@ -165,8 +135,8 @@ TEST_F(Printing, AnEmptyViewPrintsOneEmptyPage) {
 
 TEST_F(Printing, EachClickIsOneJobNamedPrint) {
   LoadReader(QStringLiteral("صفحة واحدة\r\nوسطر ثان"));
-  Click(bookf->Label5);
-  Click(bookf->Label5);
+  ClickPrint();
+  ClickPrint();
   const QStringList files = Printed(2);
   const std::vector<Spooler::Job> jobs = Spooler::JobsAfter(queue_, last_job_);
   ASSERT_EQ(jobs.size(), 2u);
@@ -209,20 +179,8 @@ TEST_F(Printing, EachPageStartsWithTheLineAfterTheLastOnePrinted) {
 
 TEST_F(Printing, TheChaptersArabicWordsAreInThePrintedTextInOrder) {
   ScopedReadableFace face;
-  const QStringList vocabulary = {QStringLiteral("الكتاب"),  QStringLiteral("صديق"),
-                                  QStringLiteral("القراءة"), QStringLiteral("المكتبة"),
-                                  QStringLiteral("الورق"),   QStringLiteral("الحبر"),
-                                  QStringLiteral("الناسخ"),  QStringLiteral("المعرفة"),
-                                  QStringLiteral("رحلة"),    QStringLiteral("الكلمات")};
-  QStringList paragraphs;
   QStringList expected;
-  for (int p = 0; p < 40; ++p) {
-    QStringList words;
-    for (int w = 0; w < 30; ++w) words << vocabulary[(p * 7 + w * 3) % vocabulary.size()];
-    expected += words;
-    paragraphs << words.join(u' ');
-  }
-  LoadReader(paragraphs.join(QStringLiteral("\r\n")));
+  LoadReader(testing_support::ArabicParagraphs(40, 30, &expected));
   const QString pdf = PrintOne();
   const int pages = Spooler::PageCount(pdf);
   ASSERT_GE(pages, 2) << "the fixture should break a paragraph across pages";
@@ -287,7 +245,7 @@ TEST_F(Printing, APrintAskedForWhileOneIsSpooledIsRefusedAndTheFirstGoesOn) {
   bool fired_while_printing = false;
   QTimer::singleShot(0, [&] {
     fired_while_printing = platform::Printer()->Printing();
-    Click(bookf->Label5);
+    ClickPrint();
   });
   const QString pdf = PrintOne();
   EXPECT_TRUE(fired_while_printing) << "no window message was handled while the job was built";
