@@ -61,3 +61,11 @@ void TControl::Realize() {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+void TControl::MouseMove(TShiftState, int, int) {}
+void TControl::MouseLeave() {}
+void TControl::Click() {}
+
+}  // namespace platform

@@ -50,6 +50,12 @@ class TControl : public TObject {
   // Called by the form once every control exists, to place the widget.
   virtual void Realize();
 
+  // Mouse input the form hands to a graphic control (one that is not windowed), in client
+  // pixels of the control.
+  virtual void MouseMove(TShiftState shift, int x, int y);
+  virtual void MouseLeave();
+  virtual void Click();
+
  private:
   TForm* owner_;
   QString name_;

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Application.h"
 #include "platform/Exception.h"
@@ -48,12 +49,28 @@ class KeyPreviewFilter : public QObject {
   }
 };
 
+// The pointer entering a windowed control leaves the form's own area, where the graphic controls
+// lie, even though the toolkit tells the form nothing.
+class WindowedEnterFilter : public QObject {
+ public:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() != QEvent::Enter) return false;
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget || widget->isWindow()) return false;
+    if (auto* window = qobject_cast<FormWindow*>(widget->window())) window->Form()->MouseLeft();
+    return false;
+  }
+};
+
 void EnsureKeyPreviewFilter() {
   static KeyPreviewFilter* filter = nullptr;
   if (!filter && qApp) {
     filter = new KeyPreviewFilter;
     filter->setParent(qApp);
     qApp->installEventFilter(filter);
+    auto* enter = new WindowedEnterFilter;
+    enter->setParent(qApp);
+    qApp->installEventFilter(enter);
   }
 }
 
@@ -261,6 +278,56 @@ TModalResult TForm::ShowModal() {
   if (active_before && active_before->Visible() && active_before->Enabled())
     active_before->Activate();
   return modal_result_;
+}
+
+TControl* TForm::GraphicControlAt(QPointF position) const {
+  // The pixel under the pointer is the one whose square holds the point; at a fractional scale
+  // the toolkit's rounding would hand the right half of a pixel to its neighbour.
+  const QPoint pixel(static_cast<int>(std::floor(position.x())),
+                     static_cast<int>(std::floor(position.y())));
+  const QObjectList& children = window_->children();
+  for (auto it = children.crbegin(); it != children.crend(); ++it) {
+    auto* widget = qobject_cast<QWidget*>(*it);
+    if (!widget || !widget->isVisible() || !widget->geometry().contains(pixel)) continue;
+    for (const auto& control : controls_)
+      if (control->Widget() == widget) {
+        if (control->IsWindowed()) return nullptr;
+        return control.get();
+      }
+  }
+  return nullptr;
+}
+
+void TForm::MouseMoved(QPointF position, TShiftState shift) {
+  TControl* control = GraphicControlAt(position);
+  if (control != hovered_) {
+    TControl* left = hovered_;
+    hovered_ = control;
+    if (left) left->MouseLeave();
+  }
+  if (control) {
+    const QPointF local = position - QPointF(control->Widget()->pos());
+    control->MouseMove(shift, static_cast<int>(std::floor(local.x())),
+                       static_cast<int>(std::floor(local.y())));
+  }
+}
+
+void TForm::MousePressed(QPointF position) { pressed_ = GraphicControlAt(position); }
+
+void TForm::MouseReleased(QPointF position) {
+  TControl* pressed = pressed_;
+  pressed_ = nullptr;
+  if (!pressed) return;
+  // A click is a press and a release of the left button over the same control.
+  const QPoint pixel(static_cast<int>(std::floor(position.x())),
+                     static_cast<int>(std::floor(position.y())));
+  if (pressed->Widget()->geometry().contains(pixel)) pressed->Click();
+}
+
+void TForm::MouseLeft() {
+  TControl* left = hovered_;
+  hovered_ = nullptr;
+  if (left) left->MouseLeave();
 }
 
 void TForm::PreviewKey(Word& key, TShiftState shift) {

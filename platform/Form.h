@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointF>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -110,6 +111,14 @@ class TForm : public TObject {
   void PreviewKey(Word& key, TShiftState shift);
   void WindowCloseRequested();
   void SetPendingFocus(QWidget* widget) { pending_focus_ = widget; }
+  // Mouse input over the form's own area, in client coordinates: it goes to the topmost graphic
+  // control (picture, hot spot) whose rectangle holds the pixel under the pointer.
+  void MouseMoved(QPointF position, TShiftState shift);
+  void MousePressed(QPointF position);
+  void MouseReleased(QPointF position);
+  // The pointer left the form's own area, for another window or a windowed control.
+  void MouseLeft();
+  TControl* GraphicControlAt(QPointF position) const;
   // The order in which forms last passed from hidden to shown; larger is later.
   unsigned ShowSerial() const { return show_serial_; }
 
@@ -137,6 +146,8 @@ class TForm : public TObject {
   TModalResult modal_result_ = mrNone;
   QEventLoop* loop_ = nullptr;
   QPointer<QWidget> pending_focus_;
+  TControl* hovered_ = nullptr;
+  TControl* pressed_ = nullptr;
 };
 
 }  // namespace platform

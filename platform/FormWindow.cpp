@@ -1,6 +1,7 @@
 #include "platform/FormWindow.h"
 
 #include <QCloseEvent>
+#include <QMouseEvent>
 #include <QShowEvent>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
@@ -10,7 +11,62 @@
 
 namespace platform {
 
-FormWindow::FormWindow(TForm* form) : QWidget(nullptr, Qt::Window), form_(form) {}
+FormWindow::FormWindow(TForm* form) : QWidget(nullptr, Qt::Window), form_(form) {
+  setMouseTracking(true);
+}
+
+// The toolkit rounds a widget's event position to whole pixels; the position in the window keeps
+// the fraction that a scale factor leaves. The device pixel under the pointer counts by its
+// centre, the point the painter samples the picture at; a centre that falls on the edge between
+// two pixels belongs to the later one, as it does for the painter, whatever the rounding.
+QPointF FormWindow::PointerPosition(const QMouseEvent* event) const {
+  constexpr qreal kEdge = 1e-6;
+  const qreal half = 0.5 / devicePixelRatioF() + kEdge;
+  return event->scenePosition() + QPointF(half, half);
+}
+
+void FormWindow::mouseMoveEvent(QMouseEvent* event) {
+  TShiftState shift = 0;
+  if (event->modifiers() & Qt::ShiftModifier) shift |= ssShift;
+  if (event->modifiers() & Qt::AltModifier) shift |= ssAlt;
+  if (event->modifiers() & Qt::ControlModifier) shift |= ssCtrl;
+  if (event->buttons() & Qt::LeftButton) shift |= ssLeft;
+  form_->MouseMoved(PointerPosition(event), shift);
+}
+
+void FormWindow::ForwardToForm(QWidget* control, QMouseEvent* event) {
+  auto* window = qobject_cast<FormWindow*>(control->window());
+  if (!window || !window->isEnabled()) return;
+  const QPointF at = control->mapTo(window, event->position()) + QPointF(0.5, 0.5);
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      if (event->button() == Qt::LeftButton) window->Form()->MousePressed(at);
+      break;
+    case QEvent::MouseButtonRelease:
+      if (event->button() == Qt::LeftButton) window->Form()->MouseReleased(at);
+      break;
+    case QEvent::MouseMove:
+      window->Form()->MouseMoved(
+          at, (event->buttons() & Qt::LeftButton) ? TShiftState{ssLeft} : TShiftState{0});
+      break;
+    default:
+      break;
+  }
+}
+
+void FormWindow::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) form_->MousePressed(PointerPosition(event));
+}
+
+void FormWindow::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) form_->MouseReleased(PointerPosition(event));
+}
+
+void FormWindow::leaveEvent(QEvent* event) {
+  form_->MouseLeft();
+  QWidget::leaveEvent(event);
+}
 
 void FormWindow::WatchExposure() {
   // The toolkit may replace the native window when the window's flags change.

@@ -14,14 +14,22 @@ class FormWindow : public QWidget {
  public:
   explicit FormWindow(TForm* form);
   TForm* Form() const { return form_; }
+  // Hands a mouse event sent straight to one of the form's graphic controls to the form, at the
+  // same point of the window.
+  static void ForwardToForm(QWidget* control, QMouseEvent* event);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
 
  private:
+  QPointF PointerPosition(const QMouseEvent* event) const;
   // Follows the exposure of the native window, which the window manager's mapping decides.
   void WatchExposure();
 

@@ -6,6 +6,9 @@ namespace platform {
 
 class TLabel;
 
+// The widget of a hot spot: it paints nothing and the pointer passes through it to the form, which
+// hands the mouse to the hot spot by its rectangle. Events sent to the widget itself (by a
+// program or a test) take the same road.
 class HotSpotWidget : public QWidget {
   Q_OBJECT
  public:
@@ -15,11 +18,9 @@ class HotSpotWidget : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
-  void leaveEvent(QEvent* event) override;
 
  private:
   TLabel* label_;
-  bool pressed_ = false;
 };
 
 }  // namespace platform

@@ -2,12 +2,12 @@
 
 #include <QEvent>
 #include <QFileInfo>
-#include <QMouseEvent>
 #include <QPainter>
 
 #include "platform/Application.h"
 #include "platform/Exception.h"
 #include "platform/Form.h"
+#include "platform/FormWindow.h"
 #include "platform/JpegDecoder.h"
 #include "platform/PictureWidget.h"
 
@@ -39,7 +39,9 @@ void TPicture::LoadFromFile(const QString& path) {
   throw Exception(QStringLiteral("Unknown picture file extension (.%1)").arg(extension));
 }
 
-PictureWidget::PictureWidget(TImage* image, QWidget* parent) : QWidget(parent), image_(image) {}
+PictureWidget::PictureWidget(TImage* image, QWidget* parent) : QWidget(parent), image_(image) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
 
 void PictureWidget::paintEvent(QPaintEvent*) {
   const QImage& picture = image_->Picture()->Image();
@@ -48,17 +50,11 @@ void PictureWidget::paintEvent(QPaintEvent*) {
   painter.drawImage(QPoint(0, 0), picture);
 }
 
-void PictureWidget::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) pressed_ = true;
-}
-
+void PictureWidget::mousePressEvent(QMouseEvent* event) { FormWindow::ForwardToForm(this, event); }
 void PictureWidget::mouseReleaseEvent(QMouseEvent* event) {
-  // A click is a press and a release of the left button over the control, picture or not.
-  const bool click =
-      pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-  pressed_ = false;
-  if (click) Fire(image_->OnClick, static_cast<TObject*>(image_));
+  FormWindow::ForwardToForm(this, event);
 }
+void PictureWidget::mouseMoveEvent(QMouseEvent* event) { FormWindow::ForwardToForm(this, event); }
 
 bool PictureWidget::event(QEvent* event) {
   if (event->type() == QEvent::ParentChange || event->type() == QEvent::Resize) update();
@@ -83,6 +79,8 @@ TImage::TImage(TForm* owner, const QString& name)
 TImage::~TImage() = default;
 
 QWidget* TImage::Widget() const { return widget_.get(); }
+
+void TImage::Click() { Fire(OnClick, static_cast<TObject*>(this)); }
 
 void TImage::SetAutoSize(bool on) {
   auto_size_ = on;

@@ -34,6 +34,7 @@ class TImage : public TControl {
   ~TImage() override;
   QWidget* Widget() const override;
   bool IsWindowed() const override { return false; }
+  void Click() override;
 
   TPicture* Picture() { return &picture_; }
   void SetAutoSize(bool on);

@@ -16,6 +16,9 @@ class TLabel : public TControl {
   ~TLabel() override;
   QWidget* Widget() const override;
   bool IsWindowed() const override { return false; }
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void MouseLeave() override;
+  void Click() override;
 
   TNotifyEvent OnClick;
   TMouseMoveEvent OnMouseMove;

@@ -9,6 +9,7 @@
 // Xlib's macros clash with Qt's names: it comes after every Qt header.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace desktop {
 namespace {
@@ -103,6 +104,15 @@ QRect ScreenRect(WindowId window) {
   Window child = 0;
   XTranslateCoordinates(display, window, Root(), 0, 0, &x, &y, &child);
   return QRect(x, y, attributes.width, attributes.height);
+}
+
+QColor ScreenPixel(QPoint device) {
+  Display* display = Connection();
+  XImage* image = XGetImage(display, Root(), device.x(), device.y(), 1, 1, AllPlanes, ZPixmap);
+  if (!image) return {};
+  const unsigned long pixel = XGetPixel(image, 0, 0);
+  XDestroyImage(image);
+  return QColor((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
 }
 
 QPoint DevicePoint(const QWidget* widget, QPointF local) {

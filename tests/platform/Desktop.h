@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -30,6 +31,9 @@ WindowId ActiveWindow();
 std::vector<WindowId> TaskbarEntries();
 // The window's rectangle on the screen, in device pixels.
 QRect ScreenRect(WindowId window);
+
+// The colour of one pixel of the screen, read from the X server.
+QColor ScreenPixel(QPoint device);
 
 // A widget's point in the X server's device pixels.
 QPoint DevicePoint(const QWidget* widget, QPoint local);

@@ -115,6 +115,13 @@ TEST_F(HotSpotTest, TheLaterDeclaredHotSpotTakesTheClickWhereTwoOverlap) {
   EXPECT_EQ(form_->clicked, (std::vector<TLabel*>{form_->Label1, form_->Label2, form_->Label2}));
 }
 
+TEST_F(HotSpotTest, AClickSentStraightToAHotSpotsWidgetTakesTheSameRoad) {
+  QTest::mouseClick(form_->Label1->Widget(), Qt::LeftButton, {}, QPoint(10, 10));
+  QTest::mouseClick(form_->Label2->Widget(), Qt::LeftButton, {}, QPoint(30, 10));
+  QTest::mouseClick(form_->Image1->Widget(), Qt::LeftButton, {}, QPoint(200, 150));
+  EXPECT_EQ(form_->clicked, (std::vector<TLabel*>{form_->Label1, form_->Label2}));
+}
+
 TEST_F(HotSpotTest, AClickIsAPressAndAReleaseOverTheSameHotSpot) {
   desktop::MoveTo(At(50, 40));
   desktop::Xdotool({"mousedown", "1"});
