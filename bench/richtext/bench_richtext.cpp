@@ -268,7 +268,8 @@ BENCHMARK(BM_OpenInShownView)->Apply(Chapters)->UseManualTime()->Unit(benchmark:
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QByteArray env = qgetenv("QUILLMERE_BENCH_CHAPTER");
-  const QString path = env.isEmpty() ? QStringLiteral(QUILLMERE_BENCH_CHAPTER) : QString::fromLocal8Bit(env);
+  const QString path =
+      env.isEmpty() ? QStringLiteral(QUILLMERE_BENCH_CHAPTER) : QString::fromLocal8Bit(env);
   g_dir = new QTemporaryDir;
   const QByteArray largest = ReadAll(path);
   const QByteArray made = WordProcessorChapter(largest);
@@ -281,8 +282,8 @@ int main(int argc, char** argv) {
     QFile f(c.file);
     if (!f.open(QIODevice::WriteOnly) || f.write(c.rtf) != c.rtf.size()) qFatal("cannot write");
   }
-  benchmark::AddCustomContext("largest chapter", path.toStdString() + ", " +
-                                                     std::to_string(largest.size()) + " bytes");
+  benchmark::AddCustomContext(
+      "largest chapter", path.toStdString() + ", " + std::to_string(largest.size()) + " bytes");
   benchmark::AddCustomContext("word-processor chapter", std::to_string(made.size()) + " bytes");
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -15,7 +15,14 @@ namespace {
 
 bool IsMultiByte(int codepage) {
   switch (codepage) {
-    case 932: case 936: case 949: case 950: case 1361: case 20932: case 54936: case 65001:
+    case 932:
+    case 936:
+    case 949:
+    case 950:
+    case 1361:
+    case 20932:
+    case 54936:
+    case 65001:
       return true;
     default:
       return false;
@@ -25,11 +32,21 @@ bool IsMultiByte(int codepage) {
 iconv_t OpenFromCodepage(int codepage) {
   QByteArray name;
   switch (codepage) {
-    case 10000: name = "MACINTOSH"; break;
-    case 20932: name = "EUC-JP"; break;
-    case 54936: name = "GB18030"; break;
-    case 65001: name = "UTF-8"; break;
-    default: name = "CP" + QByteArray::number(codepage); break;
+    case 10000:
+      name = "MACINTOSH";
+      break;
+    case 20932:
+      name = "EUC-JP";
+      break;
+    case 54936:
+      name = "GB18030";
+      break;
+    case 65001:
+      name = "UTF-8";
+      break;
+    default:
+      name = "CP" + QByteArray::number(codepage);
+      break;
   }
   return iconv_open("UTF-16LE", name.constData());
 }
@@ -58,6 +75,12 @@ void Convert(iconv_t cd, const char* data, std::size_t size, QString& out) {
 }
 
 struct Codepage {
+  Codepage() = default;
+  Codepage(const Codepage&) = delete;
+  Codepage& operator=(const Codepage&) = delete;
+  ~Codepage() {
+    if (cd != kNoConverter) iconv_close(cd);
+  }
   bool multi_byte = false;
   std::array<char16_t, 256> table{};
   iconv_t cd = kNoConverter;
@@ -127,25 +150,47 @@ QString DecodeCodepage(int codepage, const char* data, std::size_t size) {
 
 int CodepageOfCharset(int charset) {
   switch (charset) {
-    case 2: return 1252;  // symbol fonts: their bytes are shown as Latin-1 glyph positions
-    case 77: return 10000;
-    case 128: return 932;
-    case 129: return 949;
-    case 130: return 1361;
-    case 134: return 936;
-    case 136: return 950;
-    case 161: return 1253;
-    case 162: return 1254;
-    case 163: return 1258;
-    case 177: case 181: return 1255;
-    case 178: case 179: case 180: return 1256;
-    case 186: return 1257;
-    case 204: return 1251;
-    case 222: return 874;
-    case 238: return 1250;
-    case 254: return 437;
-    case 255: return 850;
-    default: return 0;
+    case 2:
+      return 1252;  // symbol fonts: their bytes are shown as Latin-1 glyph positions
+    case 77:
+      return 10000;
+    case 128:
+      return 932;
+    case 129:
+      return 949;
+    case 130:
+      return 1361;
+    case 134:
+      return 936;
+    case 136:
+      return 950;
+    case 161:
+      return 1253;
+    case 162:
+      return 1254;
+    case 163:
+      return 1258;
+    case 177:
+    case 181:
+      return 1255;
+    case 178:
+    case 179:
+    case 180:
+      return 1256;
+    case 186:
+      return 1257;
+    case 204:
+      return 1251;
+    case 222:
+      return 874;
+    case 238:
+      return 1250;
+    case 254:
+      return 437;
+    case 255:
+      return 850;
+    default:
+      return 0;
   }
 }
 

@@ -30,10 +30,17 @@ QTextBlockFormat ToQt(const ParagraphFormat& f) {
   out.setLayoutDirection(f.rtl ? Qt::RightToLeft : Qt::LeftToRight);
   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignAbsolute;
   switch (f.alignment) {
-    case ParagraphAlignment::kLeft: break;
-    case ParagraphAlignment::kRight: alignment = Qt::AlignRight | Qt::AlignAbsolute; break;
-    case ParagraphAlignment::kCenter: alignment = Qt::AlignHCenter; break;
-    case ParagraphAlignment::kJustify: alignment = Qt::AlignJustify; break;
+    case ParagraphAlignment::kLeft:
+      break;
+    case ParagraphAlignment::kRight:
+      alignment = Qt::AlignRight | Qt::AlignAbsolute;
+      break;
+    case ParagraphAlignment::kCenter:
+      alignment = Qt::AlignHCenter;
+      break;
+    case ParagraphAlignment::kJustify:
+      alignment = Qt::AlignJustify;
+      break;
   }
   out.setAlignment(alignment);
   out.setLeftMargin(f.left_indent * kPixelsPerTwip);
@@ -53,7 +60,7 @@ std::unique_ptr<QTextDocument> BuildTextDocument(const TextModel& model) {
   const std::vector<Paragraph>& paragraphs = model.Paragraphs();
   QTextOption option = doc->defaultTextOption();
   option.setTextDirection(pformats[paragraphs.front().format].rtl ? Qt::RightToLeft
-                                                                   : Qt::LeftToRight);
+                                                                  : Qt::LeftToRight);
   doc->setDefaultTextOption(option);
   QFont base = doc->defaultFont();
   base.setFamilies({FontMap::Resolve(QString(), true)});

@@ -7,7 +7,7 @@
 // The face is taken from the installed fonts-hosny-amiri package when the program is built and
 // carried in the executable, so that the book looks the same wherever it runs.
 #if !__has_include("/usr/share/fonts/opentype/fonts-hosny-amiri/Amiri-Regular.ttf") || \
-    !__has_include("/usr/share/fonts/opentype/fonts-hosny-amiri/Amiri-Bold.ttf")
+                   !__has_include("/usr/share/fonts/opentype/fonts-hosny-amiri/Amiri-Bold.ttf")
 #error "The Debian package fonts-hosny-amiri is needed to build the program"
 #endif
 

@@ -173,13 +173,17 @@ constexpr std::array kKeywords = {
 };
 
 static_assert(std::is_sorted(kKeywords.begin(), kKeywords.end(),
-                             [](const RtfKeyword& a, const RtfKeyword& b) { return a.name < b.name; }),
+                             [](const RtfKeyword& a, const RtfKeyword& b) {
+                               return a.name < b.name;
+                             }),
               "the keyword table must stay sorted");
 
 // Length and three letters tell the known words apart well enough, and cost no loop.
 constexpr std::uint32_t Hash(std::string_view s) {
   if (s.empty()) return 0;
-  const auto at = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(s[i])); };
+  const auto at = [&](std::size_t i) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(s[i]));
+  };
   const std::size_t n = s.size();
   return (static_cast<std::uint32_t>(n) * 2654435761u) ^ (at(0) * 97u) ^ (at(n - 1) * 31u) ^
          (at(n / 2) * 7919u) ^ (n > 1 ? at(1) * 131u : 0u);

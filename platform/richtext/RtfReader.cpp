@@ -23,14 +23,19 @@ enum class Script { kNeutral, kLtr, kRtl };
 
 Script ScriptOf(char16_t c) {
   if (c >= 0x0600 && c < 0x0700) return Script::kRtl;  // Arabic: most of the text
-  if (c < 0x80) return static_cast<unsigned>((c | 0x20) - 'a') < 26u ? Script::kLtr : Script::kNeutral;
+  if (c < 0x80)
+    return static_cast<unsigned>((c | 0x20) - 'a') < 26u ? Script::kLtr : Script::kNeutral;
   if ((c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) ||
       (c >= 0xFE70 && c <= 0xFEFF) || c == 0x200F)
     return Script::kRtl;
   switch (QChar::direction(c)) {
-    case QChar::DirL: return Script::kLtr;
-    case QChar::DirR: case QChar::DirAL: return Script::kRtl;
-    default: return Script::kNeutral;
+    case QChar::DirL:
+      return Script::kLtr;
+    case QChar::DirR:
+    case QChar::DirAL:
+      return Script::kRtl;
+    default:
+      return Script::kNeutral;
   }
 }
 
@@ -232,13 +237,28 @@ bool RtfReader::OnWord(const RtfToken& t) {
       const bool on = !t.has_param || t.param != 0;
       CharState& c = Top().chr;
       switch (k->action) {
-        case RtfAction::kBold: c.bold = on; break;
-        case RtfAction::kItalic: c.italic = on; break;
-        case RtfAction::kUnderline: c.underline = on; break;
-        case RtfAction::kHidden: c.hidden = on; break;
-        case RtfAction::kAssocBold: c.abold = on; c.assoc = true; break;
-        case RtfAction::kAssocItalic: c.aitalic = on; c.assoc = true; break;
-        default: break;
+        case RtfAction::kBold:
+          c.bold = on;
+          break;
+        case RtfAction::kItalic:
+          c.italic = on;
+          break;
+        case RtfAction::kUnderline:
+          c.underline = on;
+          break;
+        case RtfAction::kHidden:
+          c.hidden = on;
+          break;
+        case RtfAction::kAssocBold:
+          c.abold = on;
+          c.assoc = true;
+          break;
+        case RtfAction::kAssocItalic:
+          c.aitalic = on;
+          c.assoc = true;
+          break;
+        default:
+          break;
       }
       return true;
     }
@@ -319,9 +339,18 @@ void RtfReader::OnValue(const RtfKeyword& k, const RtfToken& t) {
     case RtfAction::kFontCodepage:
       if (g.destination == Destination::kFontTable) font_entry_.cpg = p;
       return;
-    case RtfAction::kRed: red_ = Clamp(p, 0, 255); color_given_ = true; return;
-    case RtfAction::kGreen: green_ = Clamp(p, 0, 255); color_given_ = true; return;
-    case RtfAction::kBlue: blue_ = Clamp(p, 0, 255); color_given_ = true; return;
+    case RtfAction::kRed:
+      red_ = Clamp(p, 0, 255);
+      color_given_ = true;
+      return;
+    case RtfAction::kGreen:
+      green_ = Clamp(p, 0, 255);
+      color_given_ = true;
+      return;
+    case RtfAction::kBlue:
+      blue_ = Clamp(p, 0, 255);
+      color_given_ = true;
+      return;
     case RtfAction::kUnicode: {
       if (!t.has_param) return;
       // A signed 16-bit value; writers put characters above U+7FFF as negatives.
@@ -358,17 +387,40 @@ void RtfReader::OnValue(const RtfKeyword& k, const RtfToken& t) {
   CharState& c = g.chr;
   ParagraphFormat& f = g.para;
   switch (k.action) {
-    case RtfAction::kFontSize: c.half_points = t.has_param && p > 0 ? Clamp(p, 1, kMaxHalfPoints) : 24; break;
-    case RtfAction::kAssocFont: c.afont = p; c.assoc = true; break;
-    case RtfAction::kAssocFontSize: c.ahalf_points = t.has_param && p > 0 ? Clamp(p, 1, kMaxHalfPoints) : 0; c.assoc = true; break;
-    case RtfAction::kColor: c.color = p; break;
-    case RtfAction::kHighlight: c.highlight = p; break;
-    case RtfAction::kLeftIndent: f.left_indent = Clamp(p, -kMaxTwips, kMaxTwips); break;
-    case RtfAction::kRightIndent: f.right_indent = Clamp(p, -kMaxTwips, kMaxTwips); break;
-    case RtfAction::kFirstIndent: f.first_line_indent = Clamp(p, -kMaxTwips, kMaxTwips); break;
-    case RtfAction::kSpaceBefore: f.space_before = Clamp(p, 0, kMaxTwips); break;
-    case RtfAction::kSpaceAfter: f.space_after = Clamp(p, 0, kMaxTwips); break;
-    default: break;
+    case RtfAction::kFontSize:
+      c.half_points = t.has_param && p > 0 ? Clamp(p, 1, kMaxHalfPoints) : 24;
+      break;
+    case RtfAction::kAssocFont:
+      c.afont = p;
+      c.assoc = true;
+      break;
+    case RtfAction::kAssocFontSize:
+      c.ahalf_points = t.has_param && p > 0 ? Clamp(p, 1, kMaxHalfPoints) : 0;
+      c.assoc = true;
+      break;
+    case RtfAction::kColor:
+      c.color = p;
+      break;
+    case RtfAction::kHighlight:
+      c.highlight = p;
+      break;
+    case RtfAction::kLeftIndent:
+      f.left_indent = Clamp(p, -kMaxTwips, kMaxTwips);
+      break;
+    case RtfAction::kRightIndent:
+      f.right_indent = Clamp(p, -kMaxTwips, kMaxTwips);
+      break;
+    case RtfAction::kFirstIndent:
+      f.first_line_indent = Clamp(p, -kMaxTwips, kMaxTwips);
+      break;
+    case RtfAction::kSpaceBefore:
+      f.space_before = Clamp(p, 0, kMaxTwips);
+      break;
+    case RtfAction::kSpaceAfter:
+      f.space_after = Clamp(p, 0, kMaxTwips);
+      break;
+    default:
+      break;
   }
 }
 
@@ -389,16 +441,36 @@ void RtfReader::OnCommand(const RtfKeyword& k) {
     case RtfAction::kParagraphDefaults:
       g.para = ParagraphFormat{};
       return;
-    case RtfAction::kRtlParagraph: g.para.rtl = true; return;
-    case RtfAction::kLtrParagraph: g.para.rtl = false; return;
-    case RtfAction::kAlignLeft: g.para.alignment = ParagraphAlignment::kLeft; return;
-    case RtfAction::kAlignRight: g.para.alignment = ParagraphAlignment::kRight; return;
-    case RtfAction::kAlignCenter: g.para.alignment = ParagraphAlignment::kCenter; return;
-    case RtfAction::kAlignJustify: g.para.alignment = ParagraphAlignment::kJustify; return;
-    case RtfAction::kCharsetAnsi: SetCharsetCodepage(1252); return;
-    case RtfAction::kCharsetMac: SetCharsetCodepage(10000); return;
-    case RtfAction::kCharsetPc: SetCharsetCodepage(437); return;
-    case RtfAction::kCharsetPca: SetCharsetCodepage(850); return;
+    case RtfAction::kRtlParagraph:
+      g.para.rtl = true;
+      return;
+    case RtfAction::kLtrParagraph:
+      g.para.rtl = false;
+      return;
+    case RtfAction::kAlignLeft:
+      g.para.alignment = ParagraphAlignment::kLeft;
+      return;
+    case RtfAction::kAlignRight:
+      g.para.alignment = ParagraphAlignment::kRight;
+      return;
+    case RtfAction::kAlignCenter:
+      g.para.alignment = ParagraphAlignment::kCenter;
+      return;
+    case RtfAction::kAlignJustify:
+      g.para.alignment = ParagraphAlignment::kJustify;
+      return;
+    case RtfAction::kCharsetAnsi:
+      SetCharsetCodepage(1252);
+      return;
+    case RtfAction::kCharsetMac:
+      SetCharsetCodepage(10000);
+      return;
+    case RtfAction::kCharsetPc:
+      SetCharsetCodepage(437);
+      return;
+    case RtfAction::kCharsetPca:
+      SetCharsetCodepage(850);
+      return;
     case RtfAction::kNoteNumber: {
       const int n = g.sink == Sink::kNotes ? notes_seen_ : notes_seen_ + 1;
       AppendAscii(std::to_string(n));
@@ -410,11 +482,21 @@ void RtfReader::OnCommand(const RtfKeyword& k) {
   FlushText();
   CharState& c = g.chr;
   switch (k.action) {
-    case RtfAction::kPlain: c = CharState{}; break;
-    case RtfAction::kRtlRun: c.rtlch = true; c.assoc = true; break;
-    case RtfAction::kLtrRun: c.rtlch = false; break;
-    case RtfAction::kUnderlineNone: c.underline = false; break;
-    default: break;
+    case RtfAction::kPlain:
+      c = CharState{};
+      break;
+    case RtfAction::kRtlRun:
+      c.rtlch = true;
+      c.assoc = true;
+      break;
+    case RtfAction::kLtrRun:
+      c.rtlch = false;
+      break;
+    case RtfAction::kUnderlineNone:
+      c.underline = false;
+      break;
+    default:
+      break;
   }
 }
 
@@ -482,7 +564,8 @@ const char16_t* RtfReader::CurrentTable() {
 void RtfReader::FlushBytes() {
   if (pending_bytes_.empty()) return;
   if (const char16_t* table = CurrentTable()) {
-    for (const char b : pending_bytes_) pending_text_.push_back(table[static_cast<unsigned char>(b)]);
+    for (const char b : pending_bytes_)
+      pending_text_.push_back(table[static_cast<unsigned char>(b)]);
   } else {
     const QString decoded =
         DecodeCodepage(CurrentCodepage(), pending_bytes_.data(), pending_bytes_.size());
@@ -519,9 +602,11 @@ void RtfReader::FlushText() {
     for (; i + 8 <= n; i += 8) {
       const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
       const __m128i in_arabic = _mm_cmpeq_epi16(_mm_srli_epi16(c, 8), arabic_block);
-      const __m128i ascii = _mm_cmplt_epi16(_mm_xor_si128(c, sign), _mm_xor_si128(ascii_limit, sign));
+      const __m128i ascii =
+          _mm_cmplt_epi16(_mm_xor_si128(c, sign), _mm_xor_si128(ascii_limit, sign));
       const __m128i folded = _mm_or_si128(c, case_bit);
-      const __m128i letter = _mm_and_si128(_mm_cmpgt_epi16(folded, before_a), _mm_cmplt_epi16(folded, after_z));
+      const __m128i letter =
+          _mm_and_si128(_mm_cmpgt_epi16(folded, before_a), _mm_cmplt_epi16(folded, after_z));
       const __m128i neutral = _mm_andnot_si128(letter, ascii);
       if (_mm_movemask_epi8(_mm_or_si128(in_arabic, neutral)) != 0xFFFF) break;
       seen_arabic = _mm_or_si128(seen_arabic, in_arabic);
@@ -666,8 +751,8 @@ void RtfReader::Finish() {
   }
   // The last paragraph has no end of its own: it keeps the properties its text had, or, when
   // empty, those the document closed with.
-  main_.model->SetLastParagraphFormat(main_.model->AddParagraphFormat(
-      main_.text_in_paragraph ? main_.last_para : final_para_));
+  main_.model->SetLastParagraphFormat(
+      main_.model->AddParagraphFormat(main_.text_in_paragraph ? main_.last_para : final_para_));
   notes_.model->SetLastParagraphFormat(notes_.model->AddParagraphFormat(notes_.last_para));
   if (notes_model_.Length() == 0) return;
   const int format = model_.Paragraphs().back().format;

@@ -17,8 +17,9 @@ const char* NextSpecial(const char* p, const char* end) {
   const __m128i backslash = _mm_set1_epi8('\\');
   while (end - p >= 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close)),
-                                     _mm_cmpeq_epi8(v, backslash));
+    const __m128i hit =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close)),
+                     _mm_cmpeq_epi8(v, backslash));
     const int mask = _mm_movemask_epi8(hit);
     if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
     p += 16;
@@ -110,9 +111,8 @@ void RtfTokenizer::SkipGroup() {
         if (q < end_ && *q == ' ') ++q;
         p_ = q;
         if (n > 0) {
-          const std::size_t take = static_cast<std::size_t>(n) < Remaining()
-                                       ? static_cast<std::size_t>(n)
-                                       : Remaining();
+          const std::size_t take =
+              static_cast<std::size_t>(n) < Remaining() ? static_cast<std::size_t>(n) : Remaining();
           p_ += take;
         }
       } else {

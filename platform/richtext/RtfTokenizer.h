@@ -36,7 +36,8 @@ class RtfTokenizer {
 
   RtfToken Next();
   // Appends plain bytes and the bytes of \'hh escapes to out, skipping line ends, up to the
-  // first other token or control byte (plain or escaped). Text is most of a document, and this is its fast way.
+  // first other token or control byte (plain or escaped). Text is most of a document, and this is
+  // its fast way.
   void ReadText(std::string& out);
   // The same, decoding each byte through a single-byte code page's table.
   void ReadText(const char16_t* table, std::u16string& out);
@@ -54,9 +55,7 @@ class RtfTokenizer {
   const char* end_;
 };
 
-inline bool RtfIsLetter(char c) {
-  return static_cast<unsigned char>((c | 0x20) - 'a') < 26;
-}
+inline bool RtfIsLetter(char c) { return static_cast<unsigned char>((c | 0x20) - 'a') < 26; }
 inline bool RtfIsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
 // The value of each byte as a hexadecimal digit, or -1.
@@ -97,8 +96,7 @@ inline RtfToken RtfTokenizer::Next() {
         return ControlWord();
       default: {
         const char* start = p_;
-        while (p_ < end_ && *p_ != '{' && *p_ != '}' && *p_ != '\\' && *p_ != '\r' &&
-               *p_ != '\n')
+        while (p_ < end_ && *p_ != '{' && *p_ != '}' && *p_ != '\\' && *p_ != '\r' && *p_ != '\n')
           ++p_;
         t.type = RtfTokenType::kText;
         t.text = std::string_view(start, static_cast<std::size_t>(p_ - start));

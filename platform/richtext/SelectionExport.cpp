@@ -10,10 +10,14 @@ namespace {
 
 QString AlignName(ParagraphAlignment a) {
   switch (a) {
-    case ParagraphAlignment::kLeft: return QStringLiteral("left");
-    case ParagraphAlignment::kRight: return QStringLiteral("right");
-    case ParagraphAlignment::kCenter: return QStringLiteral("center");
-    case ParagraphAlignment::kJustify: return QStringLiteral("justify");
+    case ParagraphAlignment::kLeft:
+      return QStringLiteral("left");
+    case ParagraphAlignment::kRight:
+      return QStringLiteral("right");
+    case ParagraphAlignment::kCenter:
+      return QStringLiteral("center");
+    case ParagraphAlignment::kJustify:
+      return QStringLiteral("justify");
   }
   return QStringLiteral("left");
 }
@@ -51,8 +55,9 @@ QString SelectionExport::Html(const TextModel& model, int start, int length) {
     const Paragraph& para = paragraphs[static_cast<std::size_t>(p)];
     if (p > first && para.start >= end) break;
     const ParagraphFormat& pf = model.ParagraphFormats()[static_cast<std::size_t>(para.format)];
-    html += QStringLiteral("<p dir=\"%1\" style=\"text-align:%2;margin:0\">")
-                .arg(pf.rtl ? QStringLiteral("rtl") : QStringLiteral("ltr"), AlignName(pf.alignment));
+    html +=
+        QStringLiteral("<p dir=\"%1\" style=\"text-align:%2;margin:0\">")
+            .arg(pf.rtl ? QStringLiteral("rtl") : QStringLiteral("ltr"), AlignName(pf.alignment));
     const int from = std::max(start, para.start);
     const int to = std::min(end, para.start + para.length);
     auto run = std::upper_bound(runs.begin(), runs.end(), from,

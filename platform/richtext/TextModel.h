@@ -9,14 +9,14 @@ namespace platform {
 
 // Character formatting of a run, as the document states it (before any font mapping).
 struct CharFormat {
-  QString font;       // the family the document names; empty for the view's default face
+  QString font;  // the family the document names; empty for the view's default face
   int half_points = 24;
   bool bold = false;
   bool italic = false;
   bool underline = false;
-  bool rtl = false;   // right-to-left text: the document's associated (complex-script) values
-  QColor color;       // invalid: automatic
-  QColor highlight;   // invalid: none
+  bool rtl = false;  // right-to-left text: the document's associated (complex-script) values
+  QColor color;      // invalid: automatic
+  QColor highlight;  // invalid: none
 
   bool operator==(const CharFormat&) const = default;
 };

@@ -62,12 +62,15 @@ class RichEdit : public testing::Test {
     return path;
   }
   QString WriteRtf(const QByteArray& body) {
-    return Write(QStringLiteral("doc%1.rtf").arg(++files_), "{\\rtf1\\ansi\\ansicpg1256" + body + "}");
+    return Write(QStringLiteral("doc%1.rtf").arg(++files_),
+                 "{\\rtf1\\ansi\\ansicpg1256" + body + "}");
   }
   // Many right-to-left paragraphs, so that the view has to scroll.
   QString WriteLongChapter(const QByteArray& last_paragraph) {
-    QByteArray body = "{\\fonttbl{\\f0\\fcharset178 Simplified Arabic;}}\\pard\\rtlpar\\qr\\f0\\fs32 ";
-    for (int i = 0; i < 200; ++i) body += "\\'dd\\'ed \\'c7\\'e1\\'df\\'ca\\'c7\\'c8 " + QByteArray::number(i) + "\\par ";
+    QByteArray body =
+        "{\\fonttbl{\\f0\\fcharset178 Simplified Arabic;}}\\pard\\rtlpar\\qr\\f0\\fs32 ";
+    for (int i = 0; i < 200; ++i)
+      body += "\\'dd\\'ed \\'c7\\'e1\\'df\\'ca\\'c7\\'c8 " + QByteArray::number(i) + "\\par ";
     return WriteRtf(body + last_paragraph);
   }
 
@@ -125,7 +128,8 @@ TEST_F(RichEdit, PlainTextLinesEndAtAnyLineBreakAndAnEmptyLastLineIsNotCounted) 
     for (int i = 0; i < c.lines.size(); ++i) EXPECT_EQ((*f.view->Lines())[i], c.lines[i]);
   }
   // Windows-1256 bytes, and each line a paragraph in the view's direction.
-  f.view->Lines()->LoadFromFile(Write(QStringLiteral("list.txt"), "\xe3\xcf\xce\xe1\r\n\xce\xc7\xca\xe3\xc9"));
+  f.view->Lines()->LoadFromFile(
+      Write(QStringLiteral("list.txt"), "\xe3\xcf\xce\xe1\r\n\xce\xc7\xca\xe3\xc9"));
   EXPECT_EQ(f.view->Text(), QStringLiteral("مدخل\r\nخاتمة"));
   const TextModel& m = f.view->Model();
   EXPECT_TRUE(m.ParagraphFormats()[static_cast<std::size_t>(m.Paragraphs()[1].format)].rtl);
@@ -321,11 +325,11 @@ TEST_F(RichEdit, DocumentFontsMissingHereShowInTheBookFaceWithTheirSizeWeightAnd
   ViewForm f;
   f.Show();
   ASSERT_FALSE(FontMap::BookFace().isEmpty()) << "the embedded face must register";
-  f.view->Lines()->LoadFromFile(WriteRtf(
-      "{\\fonttbl{\\f0\\fcharset0 Times New Roman;}{\\f1\\fcharset178 Traditional Arabic;}"
-      "{\\f2\\fcharset0 DejaVu Sans;}}{\\colortbl;\\red128\\green0\\blue0;}"
-      "\\pard\\rtlpar {\\rtlch\\af1\\afs48\\ab \\ltrch\\f1\\fs48\\b\\cf1 \\'da\\'d1\\'c8}"
-      "{\\rtlch\\af0 \\f0 \\'e3\\'e4}{\\ltrch\\f2 Latin}"));
+  f.view->Lines()->LoadFromFile(
+      WriteRtf("{\\fonttbl{\\f0\\fcharset0 Times New Roman;}{\\f1\\fcharset178 Traditional Arabic;}"
+               "{\\f2\\fcharset0 DejaVu Sans;}}{\\colortbl;\\red128\\green0\\blue0;}"
+               "\\pard\\rtlpar {\\rtlch\\af1\\afs48\\ab \\ltrch\\f1\\fs48\\b\\cf1 \\'da\\'d1\\'c8}"
+               "{\\rtlch\\af0 \\f0 \\'e3\\'e4}{\\ltrch\\f2 Latin}"));
   QTextDocument* doc = f.Edit()->document();
   QTextCursor c(doc);
   c.setPosition(1);
@@ -344,7 +348,8 @@ TEST_F(RichEdit, DocumentFontsMissingHereShowInTheBookFaceWithTheirSizeWeightAnd
 
 TEST_F(RichEdit, CopyPutsTheSelectionOnTheClipboardAsTextAndHtml) {
   ViewForm f;
-  f.view->Lines()->LoadFromFile(WriteRtf("\\pard\\rtlpar\\qr \\'c7\\'e1\\'df\\'ca\\'c7\\'c8\\par {\\b bold} end"));
+  f.view->Lines()->LoadFromFile(
+      WriteRtf("\\pard\\rtlpar\\qr \\'c7\\'e1\\'df\\'ca\\'c7\\'c8\\par {\\b bold} end"));
   f.view->SetSelStart(3);
   f.view->SetSelLength(9);
   f.view->CopyToClipboard();
@@ -375,7 +380,8 @@ TEST_F(RichEdit, TheContextMenuIsTheViewsPopupMenu) {
     shown->actions()[0]->trigger();
     shown->close();
   });
-  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), viewport->mapToGlobal(QPoint(20, 20)));
+  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20),
+                          viewport->mapToGlobal(QPoint(20, 20)));
   QApplication::sendEvent(viewport, &event);
   EXPECT_EQ(clicks, 1);
 }

@@ -99,17 +99,16 @@ INSTANTIATE_TEST_SUITE_P(
                     u"one\r\ntwo\r\nthree\r\nfour\r\nfivea\r\nb\r\nc\r\nsix\ttab\u00A0nbspsoft"
                     u"\u2011hyphen\u2014\u2013\u2022\u2018\u2019\u201C\u201D\r\n"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Malformed, FixtureText,
-    testing::Values(
-        // Reading stops where the document's group closes.
-        FixtureCase{"malformed_extra_close.rtf", u"bold"},
-        FixtureCase{"malformed_bytes_after.rtf", u"text"},
-        FixtureCase{"malformed_trailing_nul.rtf", u"text\r\n"},
-        // The end of the data closes what is open.
-        FixtureCase{"malformed_unclosed.rtf", u"one\r\ntwo"},
-        FixtureCase{"malformed_truncated_escape.rtf", u"ا"},
-        FixtureCase{"malformed_backslash_at_end.rtf", u"text"}));
+INSTANTIATE_TEST_SUITE_P(Malformed, FixtureText,
+                         testing::Values(
+                             // Reading stops where the document's group closes.
+                             FixtureCase{"malformed_extra_close.rtf", u"bold"},
+                             FixtureCase{"malformed_bytes_after.rtf", u"text"},
+                             FixtureCase{"malformed_trailing_nul.rtf", u"text\r\n"},
+                             // The end of the data closes what is open.
+                             FixtureCase{"malformed_unclosed.rtf", u"one\r\ntwo"},
+                             FixtureCase{"malformed_truncated_escape.rtf", u"ا"},
+                             FixtureCase{"malformed_backslash_at_end.rtf", u"text"}));
 
 // Files a word processor wrote (LibreOffice Writer, from the .source files beside them): \u
 // escapes with fallbacks, a table and a footnote.
