@@ -41,7 +41,6 @@ void TApplication::Initialize() {
   // The embedded web engine's helper refuses to start as root unless its sandbox is off; every
   // other user keeps the sandbox.
   if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   qt_ = std::make_unique<QApplication>(g_argc, g_argv);
   QApplication::setQuitOnLastWindowClosed(false);
   if (const ResourceEntry* icon =

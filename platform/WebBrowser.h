@@ -27,6 +27,9 @@ class TWebBrowser : public TControl {
   // The engine's view, or nullptr while nothing has been navigated.
   QWebEngineView* View() const;
 
+  // Runs each time a page has finished loading.
+  TNotifyEvent OnDocumentComplete;
+
  private:
   std::unique_ptr<WebBrowserHost> host_;
 };

@@ -11,7 +11,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 DESTDIR="$work/root" cmake --install "$build" --prefix /usr >/dev/null
 root="$work/root/usr"
-for f in bin/quillmere share/applications/quillmere.desktop \
+for f in bin/quillmere lib/quillmere/libquillmere_webengine.so share/applications/quillmere.desktop \
          share/icons/hicolor/48x48/apps/quillmere.png \
          share/metainfo/io.github.quillmere.Quillmere.metainfo.xml; do
   [ -f "$root/$f" ] || fail "$f is not installed"
@@ -25,7 +25,8 @@ identify -format '%w %h\n' "$root/share/icons/hicolor/48x48/apps/quillmere.png" 
 (cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work/pkg" >/dev/null 2>&1) || fail "cpack"
 deb=$(ls "$work"/pkg/quillmere_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6widgets6 libqt6gui6 libjpeg62-turbo zlib1g qt6-qpa-plugins; do
+for lib in libqt6widgets6 libqt6gui6 libqt6printsupport6 libqt6webenginewidgets6 libjpeg62-turbo \
+           zlib1g qt6-qpa-plugins; do
   grep -q "$lib" <<<"$depends" || fail "the package does not depend on $lib ($depends)"
 done
 dpkg-deb -c "$deb" >"$work/contents"
