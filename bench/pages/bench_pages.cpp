@@ -1,6 +1,6 @@
 // Start-up with the web engine left for the first page (as the program does) against start-up
 // with the engine created at once, and the time to open an information page, first and later.
-// Each measurement is a fresh pages_probe process; run under a display:
+// Each measurement is a fresh pages_startup or pages_open process; run under a display:
 //   scripts/with-display.sh <build>/bench/bench_pages
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -29,7 +29,7 @@ struct Probe {
   bool ok;
 };
 
-Probe RunProbe(std::vector<std::string> arguments) {
+Probe RunProbe(const char* program, std::vector<std::string> arguments) {
   int out[2];
   if (pipe(out) != 0) std::abort();
   Probe probe{Now(), {}, 0, false};
@@ -37,10 +37,10 @@ Probe RunProbe(std::vector<std::string> arguments) {
   if (pid == 0) {
     dup2(out[1], 1);
     close(out[0]);
-    std::vector<char*> argv{const_cast<char*>(PAGES_PROBE)};
+    std::vector<char*> argv{const_cast<char*>(program)};
     for (std::string& a : arguments) argv.push_back(a.data());
     argv.push_back(nullptr);
-    execv(PAGES_PROBE, argv.data());
+    execv(program, argv.data());
     _exit(127);
   }
   close(out[1]);
@@ -56,10 +56,10 @@ Probe RunProbe(std::vector<std::string> arguments) {
 }
 
 void StartUp(benchmark::State& state, const char* mode) {
-  RunProbe({"startup", mode});  // the file cache
+  RunProbe(PAGES_STARTUP, {mode});  // the file cache
   double rss = 0;
   for (auto _ : state) {
-    const Probe probe = RunProbe({"startup", mode});
+    const Probe probe = RunProbe(PAGES_STARTUP, {mode});
     if (!probe.ok) {
       state.SkipWithError("the probe did not report its first paint");
       return;
@@ -80,7 +80,7 @@ void BM_OpenPage(benchmark::State& state) {
   double engine_mb = 0;
   double helpers_mb = 0;
   for (auto _ : state) {
-    const Probe probe = RunProbe({"open", "4"});
+    const Probe probe = RunProbe(PAGES_OPEN, {"4"});
     std::istringstream lines(probe.output);
     std::vector<double> times(4, -1.0);
     long before = 0, after = 0, helpers = 0;

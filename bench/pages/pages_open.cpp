@@ -1,0 +1,119 @@
+// The page half of the pages benchmark, a process of its own:
+//   pages_open N   opens the information pages N times the way the main menu does, and prints
+//                  each time (ms) from the click to the page loaded, then the resident memory
+//                  before and after and that of the engine's helper processes (kB)
+#include <time.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <cstdio>
+#include <cstdlib>
+
+#include "content/Extraction.h"
+#include "content/TempDir.h"
+#include "forms/book.h"
+#include "forms/html.h"
+#include "forms/main.h"
+#include "forms/search.h"
+#include "forms/splash.h"
+#include "forms/work.h"
+#include "platform/Application.h"
+
+using namespace platform;
+
+namespace {
+
+long long Now() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+long ResidentKb(const QString& pid = QStringLiteral("self")) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+  return 0;
+}
+
+// The resident memory of the engine's helper processes, which are children of this one.
+long HelperResidentKb() {
+  long total = 0;
+  const QString self = QString::number(QCoreApplication::applicationPid());
+  for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    if (close < 0 || !line.contains("(QtWebEngineProc")) continue;
+    if (line.mid(close + 2).split(' ').value(1) == self.toLatin1()) total += ResidentKb(pid);
+  }
+  return total;
+}
+
+void CreateWindows() {
+  Application->Initialize();
+  Application->SetTitle(QStringLiteral("Quillmere"));
+  Application->CreateForm(splashf);
+  Application->CreateForm(Form1);
+  Application->CreateForm(bookf);
+  Application->CreateForm(htmlf);
+  Application->CreateForm(mainf);
+  Application->CreateForm(searchf);
+}
+
+// The main menu's page handler, step by step, with the wait for the loaded page inside the
+// window's modal showing.
+double OpenPage(int n) {
+  const QString file = content::TempFile(QString::number(n) + QStringLiteral(".htm"));
+  const long long start = Now();
+  content::ExtractPlain(QStringLiteral("htm"), QStringLiteral("first") + QString::number(n), file);
+  htmlf->WebBrowser1->Navigate(file);
+  long long loaded = 0;
+  QEventLoop wait;
+  const auto connection = QObject::connect(htmlf->WebBrowser1->View()->page(),
+                                           &QWebEnginePage::loadFinished, [&](bool) {
+                                             loaded = Now();
+                                             wait.quit();
+                                           });
+  QTimer::singleShot(0, [&] {
+    if (!loaded) {
+      QTimer::singleShot(60000, &wait, &QEventLoop::quit);
+      wait.exec();
+    }
+    htmlf->Close();
+  });
+  htmlf->ShowModal();
+  QObject::disconnect(connection);
+  content::DeleteTempFile(file);
+  return loaded ? static_cast<double>(loaded - start) / 1e6 : -1.0;
+}
+
+int Open(int times) {
+  CreateWindows();
+  mainf->Show();
+  QEventLoop settle;
+  QTimer::singleShot(500, &settle, &QEventLoop::quit);
+  settle.exec();
+  const long before = ResidentKb();
+  for (int i = 0; i < times; ++i) std::printf("%.1f ", OpenPage(i % 3 + 1));
+  std::printf("\n%ld %ld %ld\n", before, ResidentKb(), HelperResidentKb());
+  std::fflush(stdout);
+  mainf->Hide();
+  Application->Shutdown();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 2) return Open(std::atoi(argv[1]));
+  std::fprintf(stderr, "usage: pages_open N\n");
+  return 2;
+}
