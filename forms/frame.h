@@ -10,6 +10,9 @@ class TSkinnedForm : public platform::TForm {
  public:
   explicit TSkinnedForm(const QString& name);
 
+  // The skin picture, declared first in every stored layout, so it lies beneath every control.
+  platform::TImage* Image1 = nullptr;
+
  protected:
   // Extracts "image<n>" into "<n>.jpg", loads it into Image1 and deletes the file. A failure
   // leaves the previous picture and propagates, so the rest of the show handler is skipped.
@@ -19,6 +22,4 @@ class TSkinnedForm : public platform::TForm {
   // A transparent hot spot at its rectangle, with its click handler and the cursor handlers.
   platform::TLabel* HotSpot(const QString& name, QRect rect, platform::TNotifyEvent click,
                             platform::TMouseMoveEvent move, platform::TNotifyEvent leave);
-
-  platform::TImage* Image1 = nullptr;
 };
