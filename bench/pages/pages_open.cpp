@@ -2,6 +2,7 @@
 //   pages_open N   opens the information pages N times the way the main menu does, and prints
 //                  each time (ms) from the click to the page loaded, then the resident memory
 //                  before and after and that of the engine's helper processes (kB)
+// Like the program, it links nothing of the engine: the first opening pays for loading it.
 #include <time.h>
 
 #include <QApplication>
@@ -9,8 +10,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 #include <cstdio>
 #include <cstdlib>
 
@@ -68,6 +67,21 @@ void CreateWindows() {
   Application->CreateForm(searchf);
 }
 
+// Notes when the view (known only as an object: the engine is not linked here) has loaded.
+class LoadWatch : public QObject {
+  Q_OBJECT
+
+ public:
+  long long loaded = 0;
+  QEventLoop wait;
+
+ public slots:
+  void Finished(bool) {
+    loaded = Now();
+    wait.quit();
+  }
+};
+
 // The main menu's page handler, step by step, with the wait for the loaded page inside the
 // window's modal showing.
 double OpenPage(int n) {
@@ -75,24 +89,21 @@ double OpenPage(int n) {
   const long long start = Now();
   content::ExtractPlain(QStringLiteral("htm"), QStringLiteral("first") + QString::number(n), file);
   htmlf->WebBrowser1->Navigate(file);
-  long long loaded = 0;
-  QEventLoop wait;
-  const auto connection = QObject::connect(htmlf->WebBrowser1->View()->page(),
-                                           &QWebEnginePage::loadFinished, [&](bool) {
-                                             loaded = Now();
-                                             wait.quit();
-                                           });
+  LoadWatch watch;
+  auto* view =
+      htmlf->WebBrowser1->Widget()->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+  if (!view || !QObject::connect(view, SIGNAL(loadFinished(bool)), &watch, SLOT(Finished(bool))))
+    return -1.0;
   QTimer::singleShot(0, [&] {
-    if (!loaded) {
-      QTimer::singleShot(60000, &wait, &QEventLoop::quit);
-      wait.exec();
+    if (!watch.loaded) {
+      QTimer::singleShot(60000, &watch.wait, &QEventLoop::quit);
+      watch.wait.exec();
     }
     htmlf->Close();
   });
   htmlf->ShowModal();
-  QObject::disconnect(connection);
   content::DeleteTempFile(file);
-  return loaded ? static_cast<double>(loaded - start) / 1e6 : -1.0;
+  return watch.loaded ? static_cast<double>(watch.loaded - start) / 1e6 : -1.0;
 }
 
 int Open(int times) {
@@ -117,3 +128,5 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "usage: pages_open N\n");
   return 2;
 }
+
+#include "pages_open.moc"

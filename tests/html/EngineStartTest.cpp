@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -46,6 +48,44 @@ TEST(EngineStart, AProgramThatOpensNoPageStartsNoEngineProcess) {
       << "the program did not get as far as its temporary directory";
   program.terminate();
   if (!program.waitForFinished(5000)) {
+    program.kill();
+    program.waitForFinished(5000);
+  }
+}
+
+// The program itself, as shipped: the engine it starts at the first page must come up in it
+// (this test program links the engine, the program need not).
+TEST(EngineStart, TheProgramStartsItsEngineAtItsFirstPage) {
+  QTemporaryDir runtime;
+  ASSERT_TRUE(runtime.isValid());
+  QFile::setPermissions(runtime.path(),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+  program.setProcessEnvironment(environment);
+  program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  program.start(QStringLiteral(QUILLMERE_PROGRAM), {});
+  ASSERT_TRUE(program.waitForStarted());
+  const pid_t pid = static_cast<pid_t>(program.processId());
+  QTest::qWait(4500);  // the main menu, centred, is up
+  ASSERT_EQ(program.state(), QProcess::Running);
+
+  // Its third entry (left 496, top 216, 129 x 49 in the 640 x 480 menu) opens page 1.
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const QPoint entry((screen.width() - 640) / 2 + 496 + 64, (screen.height() - 480) / 2 + 216 + 24);
+  QProcess::execute(QStringLiteral("xdotool"),
+                    {QStringLiteral("mousemove"), QString::number(entry.x()),
+                     QString::number(entry.y()), QStringLiteral("click"), QStringLiteral("1")});
+  const QString page = runtime.path() + QStringLiteral("/quillmere/1.htm");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(page); }, 5000))
+      << "the main menu did not open the page";
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return testing_support::CountDescendants(pid, kEngineProcess) > 0; }, 15000));
+  QTest::qWait(2000);
+  EXPECT_EQ(program.state(), QProcess::Running) << "the program ended when its engine started";
+  program.terminate();
+  if (!program.waitForFinished(10000)) {
     program.kill();
     program.waitForFinished(5000);
   }
