@@ -17,6 +17,7 @@
 #include "tests/support/TestSupport.h"
 
 using namespace platform;
+using testforms::ClickControl;
 using testforms::NewForm;
 using testforms::PlainForm;
 using testforms::RunModal;
@@ -47,10 +48,6 @@ class InputForm : public PlainForm {
   TEdit* Edit1;
   int clicks = 0;
 };
-
-void ClickControl(const TControl* control) {
-  desktop::ClickAt(desktop::DevicePoint(control->Widget(), control->Widget()->rect().center()));
-}
 
 }  // namespace
 

@@ -84,15 +84,7 @@ class HighDpiTest : public ::testing::Test {
   }
   void TearDown() override { testforms::HideAll(); }
 
-  // The device pixels of the screen that show the hot spot's rectangle: those whose centres lie
-  // in it, as the painter samples them.
-  QRect DeviceRect(const TLabel* spot) const {
-    const QRect r = spot->Widget()->geometry();
-    const QPoint origin = desktop::ScreenRect(testforms::WindowOf(form_)).topLeft();
-    auto first = [&](int logical) { return static_cast<int>(std::ceil(logical * ratio_ - 0.5)); };
-    return QRect(origin + QPoint(first(r.left()), first(r.top())),
-                 origin + QPoint(first(r.right() + 1) - 1, first(r.bottom() + 1) - 1));
-  }
+  QRect DeviceRect(const TLabel* spot) const { return testforms::DevicePixels(spot); }
 
   // Clicks a device pixel and tells which hot spot took the click, if any.
   QString ClickAndSee(QPoint device) {

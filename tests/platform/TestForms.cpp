@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 
 using namespace platform;
 
@@ -57,6 +58,36 @@ TModalResult RunModal(TForm* form, const std::function<void()>& body) {
     });
   });
   return form->ShowModal();
+}
+
+void WhenModal(TForm* form, const std::function<void()>& body) {
+  auto* poll = new QTimer;
+  poll->setInterval(20);
+  QObject::connect(poll, &QTimer::timeout, [form, body, poll] {
+    const QWindow* handle = form->Widget()->windowHandle();
+    if (!form->Modal() || !handle || !handle->isExposed()) return;
+    poll->stop();
+    poll->deleteLater();
+    WaitMapped(form);
+    body();
+  });
+  poll->start();
+}
+
+QRect DevicePixels(const TControl* control) {
+  const QWidget* widget = control->Widget();
+  const QWidget* window = widget->window();
+  const QRect r(widget->mapTo(window, QPoint(0, 0)), widget->size());
+  const qreal ratio = window->windowHandle()->devicePixelRatio();
+  const QPoint origin =
+      desktop::ScreenRect(static_cast<desktop::WindowId>(window->winId())).topLeft();
+  auto first = [&](int logical) { return static_cast<int>(std::ceil(logical * ratio - 0.5)); };
+  return QRect(origin + QPoint(first(r.left()), first(r.top())),
+               origin + QPoint(first(r.right() + 1) - 1, first(r.bottom() + 1) - 1));
+}
+
+void ClickControl(const TControl* control) {
+  desktop::ClickAt(desktop::DevicePoint(control->Widget(), control->Widget()->rect().center()));
 }
 
 void HideAll() {

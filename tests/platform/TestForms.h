@@ -38,6 +38,14 @@ bool WaitActive(const platform::TForm* form);
 // ShowModal's result. The body, or a handler it leads to, closes the window; the loop runs the
 // close handler once the body has returned.
 platform::TModalResult RunModal(platform::TForm* form, const std::function<void()>& body);
+// Runs the body once the form is modal and on screen, inside its own modal loop, however deep
+// the handler that opens it is nested.
+void WhenModal(platform::TForm* form, const std::function<void()>& body);
+// The device pixels of the screen that show a control's rectangle: those whose centres lie in
+// it, as the painter samples them.
+QRect DevicePixels(const platform::TControl* control);
+// Clicks the centre of a control through the X server.
+void ClickControl(const platform::TControl* control);
 // Hides every form a test left shown and brings back the state between tests.
 void HideAll();
 
