@@ -9,8 +9,16 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
+#include <QQuickWindow>
 #include <QWebEngineView>
 #include <memory>
+
+// Linked in at start-up, the engine sets itself up before the application object exists; loaded
+// later, it leaves that to this call, which its library exports for exactly this case: it makes
+// the shared GL context the engine draws with.
+namespace QtWebEngineCore {
+Q_DECL_IMPORT void initialize();
+}
 
 namespace {
 
@@ -91,5 +99,11 @@ extern "C" Q_DECL_EXPORT platform::WebEngineModuleView* quillmere_create_web_eng
     *error = QStringLiteral("The web engine's helper program QtWebEngineProcess is missing");
     return nullptr;
   }
+  static const bool initialised = [] {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QtWebEngineCore::initialize();
+    return true;
+  }();
+  (void)initialised;
   return new EngineView(parent);
 }
