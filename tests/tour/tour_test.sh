@@ -97,10 +97,15 @@ at "$reader" 400 300; xdotool click 3; sleep 0.4; xdotool key Down Return; sleep
 if [ "$(id -u)" -eq 0 ] && lpstat -d 2>/dev/null | grep -q 'system default destination'; then
   step "print the open chapter"
   pdfdir="$HOME/PDF"
-  before=$(ls "$pdfdir" 2>/dev/null | wc -l)
+  marker="$art/print-marker"
+  touch "$marker"
   click "$reader" 72 569
-  for _ in $(seq 300); do [ "$(ls "$pdfdir" 2>/dev/null | wc -l)" -gt "$before" ] && break; sleep 0.1; done
-  pdf=$(ls -t "$pdfdir"/*.pdf 2>/dev/null | head -n 1)
+  pdf=""
+  for _ in $(seq 300); do
+    pdf=$(find "$pdfdir" -name '*.pdf' -newer "$marker" 2>/dev/null | head -n 1)
+    [ -n "$pdf" ] && break
+    sleep 0.1
+  done
   [ -n "$pdf" ] || fail "no PDF was printed"
   sleep 1
   pdfinfo "$pdf" | grep -qE '^Title: *\(?print\)?$' || fail "the job is not named print"
