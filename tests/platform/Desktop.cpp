@@ -83,6 +83,11 @@ int IconLength(WindowId window) {
   return static_cast<int>(Property32(window, "_NET_WM_ICON", XA_CARDINAL).size());
 }
 
+long WindowPid(WindowId window) {
+  const auto pid = Property32(window, "_NET_WM_PID", XA_CARDINAL);
+  return pid.empty() ? 0 : static_cast<long>(pid.front());
+}
+
 WindowId ActiveWindow() {
   const auto active = Property32(Root(), "_NET_ACTIVE_WINDOW", XA_WINDOW);
   return active.empty() ? 0 : active.front();

@@ -26,6 +26,8 @@ std::vector<unsigned long> FrameExtents(WindowId window);
 // The number of 32-bit values of _NET_WM_ICON (0 when the window has no icon).
 int IconLength(WindowId window);
 WindowId ActiveWindow();
+// The process that owns a window (_NET_WM_PID), 0 when unknown.
+long WindowPid(WindowId window);
 // The clients of the window manager that carry no _NET_WM_STATE_SKIP_TASKBAR: what a taskbar
 // lists.
 std::vector<WindowId> TaskbarEntries();
