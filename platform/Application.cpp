@@ -247,7 +247,11 @@ bool TApplication::Dispatch(const std::function<void()>& handler) noexcept {
   } catch (const std::exception& error) {
     ShowException(error);
   } catch (...) {
-    ShowErrorBox(QStringLiteral("Unexpected failure"));
+    try {
+      ShowErrorBox(QStringLiteral("Unexpected failure"));
+    } catch (...) {
+      // A failure while reporting a failure has nowhere left to go.
+    }
   }
   return false;
 }
