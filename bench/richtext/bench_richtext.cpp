@@ -2,7 +2,7 @@
 // word-processor chapter made of its paragraphs:
 //   inflate of the chapter alone (zlib, to memory), beside inflate plus reading into the model;
 //   reading RTF into the model (bytes per second);
-//   a find-all of a common word, as the whole-book search runs it;
+//   a find-all of a common word, as the whole-book search runs it, and a hidden view's load;
 //   opening the chapter in a shown view to its first paint, beside a bare QTextEdit laying out
 //   and painting the same text in the same face.
 //   QUILLMERE_BENCH_CHAPTER=FILE bench_richtext   another chapter than the book's largest
@@ -162,6 +162,22 @@ void BM_FindAllCommonWord(benchmark::State& state) {
   SetLabel(state);
 }
 
+// What the search pays per chapter: a hidden view loads the chapter file and finds a word in
+// it; no Qt document is built.
+void BM_LoadInHiddenViewAndFind(benchmark::State& state) {
+  const Chapter& c = ChapterOf(state);
+  platform::TForm form(QStringLiteral("hidden"));
+  auto* view = new platform::TRichEdit(&form, QStringLiteral("RichEdit1"));
+  view->SetVisible(false);
+  const QString word = QStringLiteral("الكتاب");
+  for (auto _ : state) {
+    view->Lines()->LoadFromFile(c.file);
+    benchmark::DoNotOptimize(view->FindText(word, 0, view->GetTextLen(), platform::stMatchCase));
+  }
+  state.SetBytesProcessed(state.iterations() * c.rtf.size());
+  SetLabel(state);
+}
+
 // Counts paints of a viewport, so that a benchmark can wait for the first one.
 class PaintWatch : public QObject {
  public:
@@ -259,6 +275,7 @@ void Chapters(benchmark::internal::Benchmark* b) { b->Arg(0)->Arg(1); }
 BENCHMARK(BM_Inflate)->Apply(Chapters)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadRtf)->Apply(Chapters)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InflateAndRead)->Apply(Chapters)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadInHiddenViewAndFind)->Apply(Chapters)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindAllCommonWord)->Apply(Chapters)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareTextEditFloor)->Apply(Chapters)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenInShownView)->Apply(Chapters)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -681,13 +681,12 @@ void RtfReader::CommitFont() {
   }
   FlushFontName();
   font_entry_.name = font_entry_.name.trimmed();
-  // The entry's own values, not an earlier font of the same number, decide its code page.
-  auto it = std::find_if(fonts_.begin(), fonts_.end(),
-                         [&](const Font& f) { return f.number == font_entry_.number; });
-  if (it == fonts_.end())
+  // A later entry of the same number replaces the earlier one.
+  const auto [it, added] = font_index_.try_emplace(font_entry_.number, fonts_.size());
+  if (added)
     fonts_.push_back(font_entry_);
   else
-    *it = font_entry_;
+    fonts_[it->second] = font_entry_;
   font_entry_open_ = false;
   ++fonts_version_;
 }
@@ -700,9 +699,8 @@ void RtfReader::CommitColor() {
 }
 
 const RtfReader::Font* RtfReader::FindFont(int number) const {
-  for (const Font& f : fonts_)
-    if (f.number == number) return &f;
-  return nullptr;
+  const auto it = font_index_.find(number);
+  return it == font_index_.end() ? nullptr : &fonts_[it->second];
 }
 
 int RtfReader::CodepageOf(const Font& f) {

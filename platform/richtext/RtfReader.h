@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/richtext/RtfKeywords.h"
@@ -137,6 +138,7 @@ class RtfReader {
   ParagraphFormat final_para_;
 
   std::vector<Font> fonts_;
+  std::unordered_map<int, std::size_t> font_index_;  // font number to its place in fonts_
   Font font_entry_;
   bool font_entry_open_ = false;
   std::string font_name_bytes_;

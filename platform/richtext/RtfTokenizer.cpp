@@ -1,5 +1,7 @@
 #include "platform/richtext/RtfTokenizer.h"
 
+#include <array>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -29,65 +31,20 @@ const char* NextSpecial(const char* p, const char* end) {
   return p;
 }
 
-// Reads an optional '-' and digits at p; returns false when there are no digits.
-inline bool ReadParam(const char*& p, const char* end, std::int32_t& value) {
-  const char* q = p;
-  bool negative = false;
-  if (q < end && *q == '-') {
-    negative = true;
-    ++q;
-  }
-  if (q >= end || !RtfIsDigit(*q)) return false;
-  std::int64_t v = 0;
-  while (q < end && RtfIsDigit(*q)) {
-    if (v <= INT32_MAX) v = v * 10 + (*q - '0');
-    ++q;
-  }
-  if (v > INT32_MAX) v = INT32_MAX;
-  value = static_cast<std::int32_t>(negative ? -v : v);
-  p = q;
-  return true;
-}
-
 }  // namespace
 
-RtfToken RtfTokenizer::ControlWord() {
-  RtfToken t;
-  ++p_;  // the backslash
-  if (p_ >= end_) return t;
-  const char c = *p_;
-  if (!RtfIsLetter(c)) {
-    ++p_;
-    if (c == '\'') {
-      int value = 0;
-      for (int digits = 0; digits < 2 && p_ < end_; ++digits) {
-        const int h = RtfHexValue(*p_);
-        if (h < 0) break;
-        value = value * 16 + h;
-        ++p_;
-      }
-      t.type = RtfTokenType::kHexByte;
-      t.byte = static_cast<unsigned char>(value);
-      return t;
+const std::int16_t* RtfTokenizer::HexPairs() {
+  static const std::array<std::int16_t, 65536> table = [] {
+    std::array<std::int16_t, 65536> t{};
+    for (unsigned i = 0; i < t.size(); ++i) {
+      const int high = RtfHexValue(static_cast<char>(i & 0xFF));
+      const int low = RtfHexValue(static_cast<char>(i >> 8));
+      const int byte = high * 16 + low;
+      t[i] = static_cast<std::int16_t>((high | low) >= 0 && byte >= 0x20 ? byte : -1);
     }
-    t.type = RtfTokenType::kControlSymbol;
-    t.symbol = c;
     return t;
-  }
-  const char* start = p_;
-  while (p_ < end_ && RtfIsLetter(*p_)) ++p_;
-  t.type = RtfTokenType::kControlWord;
-  t.text = std::string_view(start, static_cast<std::size_t>(p_ - start));
-  t.has_param = ReadParam(p_, end_, t.param);
-  if (p_ < end_ && *p_ == ' ') ++p_;
-  if (t.text == "bin") {
-    const std::size_t n = t.has_param && t.param > 0 ? static_cast<std::size_t>(t.param) : 0;
-    const std::size_t take = n < Remaining() ? n : Remaining();
-    t.type = RtfTokenType::kBinary;
-    t.text = std::string_view(p_, take);
-    p_ += take;
-  }
-  return t;
+  }();
+  return table.data();
 }
 
 void RtfTokenizer::SkipGroup() {
@@ -107,7 +64,7 @@ void RtfTokenizer::SkipGroup() {
           (RtfIsDigit(p_[3]) || p_[3] == '-')) {
         const char* q = p_ + 3;
         std::int32_t n = 0;
-        ReadParam(q, end_, n);
+        RtfReadParam(q, end_, n);
         if (q < end_ && *q == ' ') ++q;
         p_ = q;
         if (n > 0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -32,7 +33,8 @@ struct RtfToken {
 // \bin longer than the data takes what is left.
 class RtfTokenizer {
  public:
-  RtfTokenizer(const char* data, std::size_t size) : p_(data), end_(data + size) {}
+  RtfTokenizer(const char* data, std::size_t size)
+      : p_(data), end_(data + size), hex_pairs_(HexPairs()) {}
 
   RtfToken Next();
   // Appends plain bytes and the bytes of \'hh escapes to out, skipping line ends, up to the
@@ -51,8 +53,13 @@ class RtfTokenizer {
   template <class Out, class Decode>
   void ReadTextInto(Out& out, Decode decode);
 
+  // For the two digits of an escape (first digit in the low byte): the byte they spell when it
+  // is text (0x20 and above), else -1.
+  static const std::int16_t* HexPairs();
+
   const char* p_;
   const char* end_;
+  const std::int16_t* hex_pairs_;
 };
 
 inline bool RtfIsLetter(char c) { return static_cast<unsigned char>((c | 0x20) - 'a') < 26; }
@@ -73,6 +80,65 @@ struct RtfHexTable {
 inline constexpr RtfHexTable kRtfHex;
 
 inline int RtfHexValue(char c) { return kRtfHex.value[static_cast<unsigned char>(c)]; }
+
+// Reads an optional '-' and digits at p; returns false when there are no digits.
+inline bool RtfReadParam(const char*& p, const char* end, std::int32_t& value) {
+  const char* q = p;
+  bool negative = false;
+  if (q < end && *q == '-') {
+    negative = true;
+    ++q;
+  }
+  if (q >= end || !RtfIsDigit(*q)) return false;
+  std::int64_t v = 0;
+  while (q < end && RtfIsDigit(*q)) {
+    if (v <= INT32_MAX) v = v * 10 + (*q - '0');
+    ++q;
+  }
+  if (v > INT32_MAX) v = INT32_MAX;
+  value = static_cast<std::int32_t>(negative ? -v : v);
+  p = q;
+  return true;
+}
+
+inline RtfToken RtfTokenizer::ControlWord() {
+  RtfToken t;
+  ++p_;  // the backslash
+  if (p_ >= end_) return t;
+  const char c = *p_;
+  if (!RtfIsLetter(c)) {
+    ++p_;
+    if (c == '\'') {
+      int value = 0;
+      for (int digits = 0; digits < 2 && p_ < end_; ++digits) {
+        const int h = RtfHexValue(*p_);
+        if (h < 0) break;
+        value = value * 16 + h;
+        ++p_;
+      }
+      t.type = RtfTokenType::kHexByte;
+      t.byte = static_cast<unsigned char>(value);
+      return t;
+    }
+    t.type = RtfTokenType::kControlSymbol;
+    t.symbol = c;
+    return t;
+  }
+  const char* start = p_;
+  while (p_ < end_ && RtfIsLetter(*p_)) ++p_;
+  t.type = RtfTokenType::kControlWord;
+  t.text = std::string_view(start, static_cast<std::size_t>(p_ - start));
+  t.has_param = RtfReadParam(p_, end_, t.param);
+  if (p_ < end_ && *p_ == ' ') ++p_;
+  if (t.text == "bin") {
+    const std::size_t n = t.has_param && t.param > 0 ? static_cast<std::size_t>(t.param) : 0;
+    const std::size_t take = n < Remaining() ? n : Remaining();
+    t.type = RtfTokenType::kBinary;
+    t.text = std::string_view(p_, take);
+    p_ += take;
+  }
+  return t;
+}
 
 inline RtfToken RtfTokenizer::Next() {
   RtfToken t;
@@ -122,14 +188,14 @@ inline void RtfTokenizer::ReadTextInto(Out& out, Decode decode) {
     while (p < limit) {
       const char c = *p;
       if (c == '\\') {
-        const int high = RtfHexValue(p[2]);
-        const int low = RtfHexValue(p[3]);
         // Control bytes are left to Next() too: they are no text.
-        if (p[1] != '\'' || (high | low) < 0 || high < 2) {
+        const int byte = hex_pairs_[static_cast<unsigned char>(p[2]) |
+                                    (static_cast<unsigned>(static_cast<unsigned char>(p[3])) << 8)];
+        if (p[1] != '\'' || byte < 0) {
           stopped = true;
           break;
         }
-        *o++ = decode(static_cast<unsigned char>((high << 4) | low));
+        *o++ = decode(static_cast<unsigned char>(byte));
         p += 4;
       } else if (static_cast<unsigned char>(c) > '}' ||
                  (static_cast<unsigned char>(c) >= 0x20 && c != '{' && c != '}')) {

@@ -1,15 +1,92 @@
 #include "platform/richtext/TextModel.h"
 
+#include <QHashFunctions>
 #include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform {
+
+namespace {
+
+std::size_t HashOf(const CharFormat& f) {
+  std::size_t h = qHash(f.font);
+  const auto mix = [&h](std::size_t v) { h = (h ^ v) * 0x100000001B3ull; };
+  mix(static_cast<std::size_t>(f.half_points));
+  mix((f.bold ? 1u : 0u) | (f.italic ? 2u : 0u) | (f.underline ? 4u : 0u) | (f.rtl ? 8u : 0u));
+  mix(f.color.isValid() ? f.color.rgba() : 1u);
+  mix(f.highlight.isValid() ? f.highlight.rgba() : 1u);
+  return h;
+}
+
+std::size_t HashOf(const ParagraphFormat& f) {
+  std::size_t h = static_cast<std::size_t>(f.alignment) * 2 + (f.rtl ? 1 : 0);
+  for (const int v :
+       {f.left_indent, f.right_indent, f.first_line_indent, f.space_before, f.space_after})
+    h = (h ^ static_cast<std::size_t>(static_cast<unsigned>(v))) * 0x100000001B3ull;
+  return h;
+}
+
+// The first exact occurrence of needle (not empty) in hay, or -1. The whole-book search runs
+// this once per hit over every chapter: candidates are found eight characters at a time by
+// the needle's first and last characters, and only those are compared whole.
+qsizetype FindExact(QStringView hay, QStringView needle) {
+  const char16_t* h = hay.utf16();
+  const char16_t* w = needle.utf16();
+  const qsizetype m = needle.size();
+  const qsizetype last_start = hay.size() - m;
+  const auto matches = [&](qsizetype k) {
+    return h[k] == w[0] && std::memcmp(h + k + 1, w + 1, static_cast<std::size_t>(m - 1) * 2) == 0;
+  };
+  qsizetype i = 0;
+#if defined(__SSE2__)
+  const __m128i first = _mm_set1_epi16(static_cast<short>(w[0]));
+  const __m128i last = _mm_set1_epi16(static_cast<short>(w[m - 1]));
+  for (; i + 8 <= last_start + 1; i += 8) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + m - 1));
+    unsigned mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(a, first), _mm_cmpeq_epi16(b, last))));
+    while (mask != 0) {
+      const int bit = __builtin_ctz(mask);
+      if (matches(i + bit / 2)) return i + bit / 2;
+      mask &= ~(3u << bit);
+    }
+  }
+#endif
+  for (; i <= last_start; ++i)
+    if (matches(i)) return i;
+  return -1;
+}
+
+template <class Format>
+int AddFormat(const Format& format, std::vector<Format>& formats,
+              std::unordered_multimap<std::size_t, int>& index) {
+  const std::size_t h = HashOf(format);
+  const auto [first, last] = index.equal_range(h);
+  for (auto it = first; it != last; ++it)
+    if (formats[static_cast<std::size_t>(it->second)] == format) return it->second;
+  formats.push_back(format);
+  const int i = static_cast<int>(formats.size() - 1);
+  index.emplace(h, i);
+  return i;
+}
+
+}  // namespace
 
 TextModel::TextModel() { Clear(); }
 
 void TextModel::Clear() {
   text_.clear();
-  char_formats_.assign(1, CharFormat{});
-  paragraph_formats_.assign(1, ParagraphFormat{});
+  char_formats_.clear();
+  paragraph_formats_.clear();
+  char_index_.clear();
+  paragraph_index_.clear();
+  AddCharFormat(CharFormat{});
+  AddParagraphFormat(ParagraphFormat{});
   runs_.clear();
   paragraphs_.assign(1, Paragraph{0, 0, 0});
 }
@@ -17,18 +94,11 @@ void TextModel::Clear() {
 void TextModel::Reserve(int characters) { text_.reserve(characters); }
 
 int TextModel::AddCharFormat(const CharFormat& format) {
-  // Documents use few distinct formats, and the one asked for is usually among the latest.
-  for (std::size_t i = char_formats_.size(); i-- > 0;)
-    if (char_formats_[i] == format) return static_cast<int>(i);
-  char_formats_.push_back(format);
-  return static_cast<int>(char_formats_.size() - 1);
+  return AddFormat(format, char_formats_, char_index_);
 }
 
 int TextModel::AddParagraphFormat(const ParagraphFormat& format) {
-  for (std::size_t i = paragraph_formats_.size(); i-- > 0;)
-    if (paragraph_formats_[i] == format) return static_cast<int>(i);
-  paragraph_formats_.push_back(format);
-  return static_cast<int>(paragraph_formats_.size() - 1);
+  return AddFormat(format, paragraph_formats_, paragraph_index_);
 }
 
 void TextModel::Append(QStringView text, int char_format) {
@@ -119,7 +189,7 @@ int TextModel::Find(QStringView text, int start, int length, bool match_case) co
   const qsizetype end = std::min<qsizetype>(qsizetype{start} + length, Length());
   const QStringView range = QStringView(text_).mid(start, end - start);
   const qsizetype found =
-      range.indexOf(text, 0, match_case ? Qt::CaseSensitive : Qt::CaseInsensitive);
+      match_case ? FindExact(range, text) : range.indexOf(text, 0, Qt::CaseInsensitive);
   return found < 0 ? -1 : start + static_cast<int>(found);
 }
 

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QString>
 #include <QStringView>
+#include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -104,6 +106,10 @@ class TextModel {
   std::vector<ParagraphFormat> paragraph_formats_;
   std::vector<TextRun> runs_;
   std::vector<Paragraph> paragraphs_;
+  // Format hash to index, so that a document with many distinct formats costs no quadratic
+  // search.
+  std::unordered_multimap<std::size_t, int> char_index_;
+  std::unordered_multimap<std::size_t, int> paragraph_index_;
 };
 
 }  // namespace platform

@@ -46,7 +46,7 @@ struct ViewForm {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget()));
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.Widget()));
   }
-  QTextEdit* Edit() const { return static_cast<QTextEdit*>(view->Widget()); }
+  QTextEdit* Edit() const { return view->Widget()->findChild<QTextEdit*>(); }
 
   TForm form;
   TRichEdit* view;
@@ -187,7 +187,7 @@ TEST_F(RichEdit, SelectionIsClampedToTheText) {
   EXPECT_EQ(f.view->SelLength(), 0);
 }
 
-TEST_F(RichEdit, AViewThatIsNeverShownBuildsNoDocument) {
+TEST_F(RichEdit, AViewThatIsNeverShownBuildsNoEditorAndNoDocument) {
   ViewForm data(QStringLiteral("Data"));  // a form never shown
   ViewForm search(QStringLiteral("Search"));
   search.view->SetVisible(false);  // a hidden view on a shown form
@@ -199,7 +199,8 @@ TEST_F(RichEdit, AViewThatIsNeverShownBuildsNoDocument) {
     f->view->SetSelLength(3);
     f->view->Perform(EM_SCROLLCARET, 0, 0);
     EXPECT_GT(f->view->GetTextLen(), 1000);
-    EXPECT_TRUE(f->Edit()->document()->isEmpty()) << f->form.Name().toStdString();
+    // Not even the text editor exists: it is made at the view's first showing.
+    EXPECT_EQ(f->Edit(), nullptr) << f->form.Name().toStdString();
   }
 }
 

@@ -269,6 +269,23 @@ TEST(TextModel, ParagraphEndsCountTwoInTheModelAndOneInTheDocument) {
     EXPECT_EQ(m.FromDocumentPosition(d), expected_model[d]) << "document position " << d;
 }
 
+TEST(TextModel, FindAgreesWithAPlainScanAtEveryOffsetAndLength) {
+  // Lengths around the eight characters the search compares at a time.
+  QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1256 ";
+  for (int i = 0; i < 40; ++i) rtf += (i % 3 ? "\\'dd\\'ed " : "ab\\par ") + QByteArray(i % 7, 'a');
+  const TextModel m = Read(rtf + "}");
+  const QString& text = m.Text();
+  for (const QString& needle : {QStringLiteral("a"), QStringLiteral("aa"), QStringLiteral("في"),
+                               QStringLiteral("b\r\n"), QStringLiteral("aaaaaa"),
+                               QStringLiteral("\u064A aaaaa"), QStringLiteral("zz")}) {
+    for (int start = 0; start < m.Length(); start += 5) {
+      const int expected = static_cast<int>(text.indexOf(needle, start));
+      EXPECT_EQ(m.Find(needle, start, m.Length() - start, true), expected)
+          << needle.toStdString() << " from " << start;
+    }
+  }
+}
+
 TEST(TextModel, LinesAreParagraphsWithoutAnEmptyLastOne) {
   EXPECT_EQ(Read("{\\rtf1}").LineCount(), 0);
   EXPECT_EQ(Read("{\\rtf1 a}").LineCount(), 1);
