@@ -210,7 +210,8 @@ void BM_OpenInShownView(benchmark::State& state) {
   view->SetScrollBars(platform::TScrollStyle::ssVertical);
   view->SetReadOnly(true);
   form.Show();
-  auto* edit = static_cast<QTextEdit*>(view->Widget());
+  QTextEdit* edit = qobject_cast<QTextEdit*>(view->Widget());
+  if (!edit) edit = view->Widget()->findChild<QTextEdit*>();
   PaintWatch watch(edit->viewport());
   watch.WaitForPaint();
   for (auto _ : state) {

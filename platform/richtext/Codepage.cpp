@@ -109,7 +109,11 @@ const Codepage& Lookup(int codepage) {
     const char byte = static_cast<char>(b);
     QString one;
     Convert(cd, &byte, 1, one);
-    slot->table[b] = one.size() == 1 ? one[0].unicode() : u'\xFFFD';
+    char16_t c = one.size() == 1 ? one[0].unicode() : u'\xFFFD';
+    // Only the bytes of line ends and controls decode to control characters: in a code page
+    // that puts them elsewhere (EBCDIC ones put LF at 0x25), text bytes stay text.
+    if (b >= 0x20 && (c < 0x20 || c == 0x2028 || c == 0x2029)) c = u'\xFFFD';
+    slot->table[b] = c;
   }
   iconv_close(cd);
   return *slot;

@@ -14,7 +14,8 @@ QString DecodeCodepage(int codepage, const char* data, std::size_t size);
 // lead byte and its trail byte are decoded together.
 void AppendDecoded(int codepage, const char* data, std::size_t size, QString& out);
 
-// The table of a single-byte code page (byte to UTF-16), or nullptr for a multi-byte one.
+// The table of a single-byte code page (byte to UTF-16), or nullptr for a multi-byte one. A
+// byte from 0x20 up never decodes to a control character or a line or paragraph separator.
 const char16_t* SingleByteTable(int codepage);
 
 // The code page of an RTF or Windows font character set (178 -> 1256, 204 -> 1251, ...);

@@ -51,6 +51,20 @@ QTextBlockFormat ToQt(const ParagraphFormat& f) {
   return out;
 }
 
+// QTextCursor::insertText starts a block at these; in the model they are text inside a
+// paragraph, so they are shown as a line break or a replacement character instead.
+QString WithoutBlockBreaks(QStringView text) {
+  QString out = text.toString();
+  for (QChar& c : out) {
+    const char16_t u = c.unicode();
+    if (u == 0x2029 || u == u'\r' || u == u'\n')
+      c = QChar::LineSeparator;
+    else if (u == 0xFDD0 || u == 0xFDD1)
+      c = QChar::ReplacementCharacter;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::unique_ptr<QTextDocument> BuildTextDocument(const TextModel& model) {
@@ -91,7 +105,8 @@ std::unique_ptr<QTextDocument> BuildTextDocument(const TextModel& model) {
     }
     const int end = para.start + para.length;
     for (; r < runs.size() && runs[r].start < end; ++r)
-      cursor.insertText(text.mid(runs[r].start, runs[r].length), cformats[runs[r].format]);
+      cursor.insertText(WithoutBlockBreaks(QStringView(text).mid(runs[r].start, runs[r].length)),
+                        cformats[runs[r].format]);
   }
   cursor.endEditBlock();
   return doc;

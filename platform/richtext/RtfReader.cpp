@@ -569,8 +569,9 @@ void RtfReader::FlushBytes() {
   } else {
     const QString decoded =
         DecodeCodepage(CurrentCodepage(), pending_bytes_.data(), pending_bytes_.size());
-    pending_text_.append(reinterpret_cast<const char16_t*>(decoded.utf16()),
-                         static_cast<std::size_t>(decoded.size()));
+    // Paragraph ends are the model's own CR LF; a decoded control shows nothing.
+    for (const QChar c : decoded)
+      if (c.unicode() >= 0x20 || c == u'\t') pending_text_.push_back(c.unicode());
   }
   pending_bytes_.clear();
 }

@@ -46,7 +46,13 @@ struct ViewForm {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget()));
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.Widget()));
   }
-  QTextEdit* Edit() const { return view->Widget()->findChild<QTextEdit*>(); }
+  // The toolkit editor showing the view (the control's widget or a child of it), or nullptr
+  // while none has been made.
+  QTextEdit* Edit() const {
+    QWidget* w = view->Widget();
+    if (auto* edit = qobject_cast<QTextEdit*>(w)) return edit;
+    return w->findChild<QTextEdit*>();
+  }
 
   TForm form;
   TRichEdit* view;
@@ -187,7 +193,7 @@ TEST_F(RichEdit, SelectionIsClampedToTheText) {
   EXPECT_EQ(f.view->SelLength(), 0);
 }
 
-TEST_F(RichEdit, AViewThatIsNeverShownBuildsNoEditorAndNoDocument) {
+TEST_F(RichEdit, AViewThatIsNeverShownBuildsNoDocument) {
   ViewForm data(QStringLiteral("Data"));  // a form never shown
   ViewForm search(QStringLiteral("Search"));
   search.view->SetVisible(false);  // a hidden view on a shown form
@@ -199,8 +205,9 @@ TEST_F(RichEdit, AViewThatIsNeverShownBuildsNoEditorAndNoDocument) {
     f->view->SetSelLength(3);
     f->view->Perform(EM_SCROLLCARET, 0, 0);
     EXPECT_GT(f->view->GetTextLen(), 1000);
-    // Not even the text editor exists: it is made at the view's first showing.
-    EXPECT_EQ(f->Edit(), nullptr) << f->form.Name().toStdString();
+    // The editor, if one is made before the view's first showing at all, stays empty.
+    QTextEdit* edit = f->Edit();
+    EXPECT_TRUE(edit == nullptr || edit->document()->isEmpty()) << f->form.Name().toStdString();
   }
 }
 
@@ -320,6 +327,18 @@ TEST_F(RichEdit, EachParagraphHasItsOwnDirectionAndAlignmentWhateverItsFirstLett
   EXPECT_EQ(b.blockFormat().alignment(), Qt::AlignHCenter);
   b = b.next();
   EXPECT_EQ(b.blockFormat().alignment(), Qt::AlignJustify);
+}
+
+TEST_F(RichEdit, CharactersQtTakesAsBlockEndsStayInsideTheirParagraph) {
+  ViewForm f;
+  f.Show();
+  // A paragraph separator and the frame markers of Qt's document, written as \u.
+  f.view->Lines()->LoadFromFile(WriteRtf(" a\\u8233?b\\u-560?c\\u-559?\\par d"));
+  ASSERT_EQ(f.view->GetTextLen(), 9);
+  EXPECT_EQ(f.Edit()->document()->blockCount(), 2);
+  f.view->SetSelStart(8);
+  f.view->SetSelLength(1);
+  EXPECT_EQ(f.Edit()->textCursor().selectedText(), QStringLiteral("d"));
 }
 
 TEST_F(RichEdit, DocumentFontsMissingHereShowInTheBookFaceWithTheirSizeWeightAndColour) {

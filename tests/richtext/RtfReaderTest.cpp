@@ -2,6 +2,7 @@
 // formats, and how positions and lines are counted.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <string>
 
@@ -123,6 +124,40 @@ TEST_P(WordProcessorFile, YieldsTheTextOfItsSource) {
 
 INSTANTIATE_TEST_SUITE_P(LibreOffice, WordProcessorFile,
                          testing::Values("lo_arabic_note", "lo_table_note"));
+
+// Whatever the input: paragraphs tile the text with CR LF between them and nowhere else, and
+// runs lie inside paragraphs.
+void ExpectWellFormed(const TextModel& m, const QString& what) {
+  const QString& text = m.Text();
+  int at = 0;
+  const auto& paragraphs = m.Paragraphs();
+  for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+    const platform::Paragraph& p = paragraphs[i];
+    ASSERT_EQ(p.start, at) << what.toStdString();
+    for (int k = p.start; k < p.start + p.length; ++k)
+      ASSERT_TRUE(text[k] >= u' ' || text[k] == u'\t') << what.toStdString() << " at " << k;
+    at = p.start + p.length;
+    if (i + 1 < paragraphs.size()) {
+      ASSERT_EQ(text.mid(at, 2), QStringLiteral("\r\n")) << what.toStdString();
+      at += 2;
+    }
+  }
+  ASSERT_EQ(at, m.Length()) << what.toStdString();
+  for (const platform::TextRun& r : m.Runs()) {
+    const platform::Paragraph& p = paragraphs[static_cast<std::size_t>(m.ParagraphAt(r.start))];
+    ASSERT_LE(r.start + r.length, p.start + p.length) << what.toStdString();
+  }
+}
+
+TEST(RtfReader, EveryFixtureAndFoundCrasherYieldsAWellFormedModel) {
+  // fuzz_*.rtf are inputs the fuzzer once found to break the model.
+  const QDir dir(DataPath(QStringLiteral("rtf")));
+  const QStringList files = dir.entryList({QStringLiteral("*.rtf"), QStringLiteral("*.txt")});
+  ASSERT_GE(files.size(), 20);
+  for (const QString& name : files) ExpectWellFormed(ReadFixture(name), name);
+  // A code page (EBCDIC) that decodes a text byte to a line feed.
+  EXPECT_EQ(Read("{\\rtf1\\ansi\\ansicpg1047 \\'25\\'c1}").Text(), QStringLiteral("\uFFFDA"));
+}
 
 TEST(RtfReader, RightToLeftScriptTakesTheAssociatedFontSizeAndWeight) {
   // Word's way: the associated values for the Arabic text, the Latin ones for the rest.
@@ -275,9 +310,9 @@ TEST(TextModel, FindAgreesWithAPlainScanAtEveryOffsetAndLength) {
   for (int i = 0; i < 40; ++i) rtf += (i % 3 ? "\\'dd\\'ed " : "ab\\par ") + QByteArray(i % 7, 'a');
   const TextModel m = Read(rtf + "}");
   const QString& text = m.Text();
-  for (const QString& needle : {QStringLiteral("a"), QStringLiteral("aa"), QStringLiteral("في"),
-                               QStringLiteral("b\r\n"), QStringLiteral("aaaaaa"),
-                               QStringLiteral("\u064A aaaaa"), QStringLiteral("zz")}) {
+  for (const QString& needle :
+       {QStringLiteral("a"), QStringLiteral("aa"), QStringLiteral("في"), QStringLiteral("b\r\n"),
+        QStringLiteral("aaaaaa"), QStringLiteral("\u064A aaaaa"), QStringLiteral("zz")}) {
     for (int start = 0; start < m.Length(); start += 5) {
       const int expected = static_cast<int>(text.indexOf(needle, start));
       EXPECT_EQ(m.Find(needle, start, m.Length() - start, true), expected)
