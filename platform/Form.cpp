@@ -62,7 +62,7 @@ class WindowedEnterFilter : public QObject {
   }
 };
 
-void EnsureKeyPreviewFilter() {
+void EnsureInputFilters() {
   static KeyPreviewFilter* filter = nullptr;
   if (!filter && qApp) {
     filter = new KeyPreviewFilter;
@@ -77,7 +77,7 @@ void EnsureKeyPreviewFilter() {
 }  // namespace
 
 TForm::TForm(const QString& name) : name_(name), window_(std::make_unique<FormWindow>(this)) {
-  EnsureKeyPreviewFilter();
+  EnsureInputFilters();
   window_->setObjectName(name);
   window_->setWindowTitle(name);
   window_->setAttribute(Qt::WA_DeleteOnClose, false);
