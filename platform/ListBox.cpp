@@ -2,11 +2,31 @@
 
 #include <QEvent>
 #include <QListWidget>
+#include <QStyledItemDelegate>
+#include <algorithm>
 
 #include "platform/Application.h"
 #include "platform/Form.h"
 
 namespace platform {
+
+namespace {
+
+// Rows at least as tall as the layout's item height; a style sheet would do the same at the
+// price of a style engine made during start-up.
+class RowHeight : public QStyledItemDelegate {
+ public:
+  RowHeight(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const QSize size = QStyledItemDelegate::sizeHint(option, index);
+    return {size.width(), std::max(size.height(), height_)};
+  }
+
+ private:
+  int height_;
+};
+
+}  // namespace
 
 void TListBoxItems::Add(const QString& item) { AddStrings({item}); }
 
@@ -77,7 +97,7 @@ void TListBox::SetItemIndex(int index) {
 
 void TListBox::SetItemHeight(int height) {
   item_height_ = height;
-  list_->setStyleSheet(QStringLiteral("QListWidget::item { min-height: %1px; }").arg(height));
+  list_->setItemDelegate(new RowHeight(height, list_.get()));
 }
 
 void TListBox::SetFlat(bool flat) { list_->setFrameShape(flat ? QFrame::NoFrame : QFrame::StyledPanel); }

@@ -8,6 +8,7 @@
 #include <QTextDocument>
 #include <algorithm>
 
+#include "platform/DeferredWidget.h"
 #include "platform/Form.h"
 #include "platform/richtext/DocumentBuilder.h"
 #include "platform/richtext/DocumentLoader.h"
@@ -18,22 +19,51 @@
 
 namespace platform {
 
+
 // The model is the content; the Qt document exists only once the widget has been about to
 // show, so that views nobody sees (a data holder, a search's hidden view) cost no layout.
 struct TRichEdit::Impl {
   TextModel model;
   int sel_start = 0;
   int sel_length = 0;
-  std::unique_ptr<RichTextWidget> edit;
+  std::unique_ptr<DeferredWidget> host;
+  RichTextWidget* edit = nullptr;  // made at the first showing, a child of the host
+  TPopupMenu* popup = nullptr;
+  TScrollStyle scroll_bars = TScrollStyle::ssNone;
+  bool flat = false;
   std::unique_ptr<QTextDocument> document;
   bool document_current = false;
   bool scroll_pending = false;
   bool syncing = false;  // the view's selection is being set from the model
 
+  QWidget* MakeEditor(QWidget* parent);
+  void ApplySettings();
   void Render();
   void ShowSelection(bool scroll);
   void TakeSelectionFromView();
 };
+
+QWidget* TRichEdit::Impl::MakeEditor(QWidget* parent) {
+  edit = new RichTextWidget(parent);
+  ApplySettings();
+  edit->about_to_show = [this] {
+    if (!document_current) Render();
+  };
+  QObject::connect(edit, &QTextEdit::cursorPositionChanged, [this] { TakeSelectionFromView(); });
+  QObject::connect(edit, &QTextEdit::selectionChanged, [this] { TakeSelectionFromView(); });
+  return edit;
+}
+
+void TRichEdit::Impl::ApplySettings() {
+  if (!edit) return;
+  const bool vertical = scroll_bars == TScrollStyle::ssVertical || scroll_bars == TScrollStyle::ssBoth;
+  const bool horizontal =
+      scroll_bars == TScrollStyle::ssHorizontal || scroll_bars == TScrollStyle::ssBoth;
+  edit->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  edit->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  edit->setFrameShape(flat ? QFrame::NoFrame : QFrame::StyledPanel);
+  edit->SetPopupMenu(popup);
+}
 
 void TRichEdit::Impl::Render() {
   std::unique_ptr<QTextDocument> built = BuildTextDocument(model);
@@ -80,7 +110,7 @@ void TRichEditLines::LoadFromFile(const QString& path) {
   impl->sel_length = 0;
   impl->scroll_pending = false;
   impl->document_current = false;
-  if (impl->edit->isVisible()) impl->Render();
+  if (impl->edit && impl->edit->isVisible()) impl->Render();
 }
 
 int TRichEditLines::Count() const { return owner_->Model().LineCount(); }
@@ -91,26 +121,20 @@ QString TRichEditLines::operator[](int index) const {
 
 TRichEdit::TRichEdit(TForm* owner, const QString& name)
     : TControl(owner, name), impl_(std::make_unique<Impl>()), lines_(this) {
-  impl_->edit = std::make_unique<RichTextWidget>(owner->Widget());
-  impl_->edit->setObjectName(name);
   Impl* impl = impl_.get();
-  impl->edit->about_to_show = [impl] {
-    if (!impl->document_current) impl->Render();
-  };
-  QObject::connect(impl->edit.get(), &QTextEdit::cursorPositionChanged,
-                   [impl] { impl->TakeSelectionFromView(); });
-  QObject::connect(impl->edit.get(), &QTextEdit::selectionChanged,
-                   [impl] { impl->TakeSelectionFromView(); });
-  SetScrollBars(TScrollStyle::ssNone);
+  impl->host = std::make_unique<DeferredWidget>(
+      owner->Widget(), [impl](QWidget* parent) { return impl->MakeEditor(parent); });
+  impl->host->setObjectName(name);
 }
 
 TRichEdit::~TRichEdit() {
   // The widget lets go of the document before either is deleted.
-  impl_->edit.reset();
+  impl_->host.reset();
+  impl_->edit = nullptr;
   impl_->document.reset();
 }
 
-QWidget* TRichEdit::Widget() const { return impl_->edit.get(); }
+QWidget* TRichEdit::Widget() const { return impl_->host.get(); }
 
 const QString& TRichEdit::Text() const { return impl_->model.Text(); }
 int TRichEdit::GetTextLen() const { return impl_->model.Length(); }
@@ -158,19 +182,20 @@ void TRichEdit::SetReadOnly(bool) {
 }
 
 void TRichEdit::SetScrollBars(TScrollStyle style) {
-  const bool vertical = style == TScrollStyle::ssVertical || style == TScrollStyle::ssBoth;
-  const bool horizontal = style == TScrollStyle::ssHorizontal || style == TScrollStyle::ssBoth;
-  impl_->edit->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn
-                                                   : Qt::ScrollBarAlwaysOff);
-  impl_->edit->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn
-                                                       : Qt::ScrollBarAlwaysOff);
+  impl_->scroll_bars = style;
+  impl_->ApplySettings();
 }
 
 void TRichEdit::SetFlat(bool flat) {
-  impl_->edit->setFrameShape(flat ? QFrame::NoFrame : QFrame::StyledPanel);
+  impl_->flat = flat;
+  impl_->ApplySettings();
 }
 
-void TRichEdit::SetPopupMenu(TPopupMenu* menu) { impl_->edit->SetPopupMenu(menu); }
+void TRichEdit::SetPopupMenu(TPopupMenu* menu) {
+  impl_->popup = menu;
+  impl_->ApplySettings();
+}
+
 void TRichEdit::SetColor(TColor color) { TControl::SetColor(color); }
 void TRichEdit::SetBiDiMode(TBiDiMode mode) { TControl::SetBiDiMode(mode); }
 
