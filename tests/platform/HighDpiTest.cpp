@@ -142,8 +142,9 @@ TEST_F(HighDpiTest, TheFirstAndLastDevicePixelsOfAButtonReachItsHotSpotAndTheNex
     EXPECT_NE(ClickAndSee(spot.topLeft() - QPoint(1, 0)), name);
     EXPECT_NE(ClickAndSee(spot.topLeft() - QPoint(0, 1)), name);
     EXPECT_NE(ClickAndSee(spot.bottomRight() + QPoint(1, 0)), name);
-    if (spot.bottom() < window.bottom())
+    if (spot.bottom() < window.bottom()) {
       EXPECT_NE(ClickAndSee(spot.bottomRight() + QPoint(0, 1)), name);
+    }
   }
 }
 
