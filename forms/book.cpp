@@ -63,6 +63,12 @@ Tbookf::Tbookf() : TSkinnedForm(QStringLiteral("bookf")) {
   Label2 = HotSpot(QStringLiteral("Label2"), {727, 4, 33, 28}, Bind(this, &Tbookf::Label2Click), move, leave);
   Label3 = HotSpot(QStringLiteral("Label3"), {710, 565, 65, 28}, Bind(this, &Tbookf::Label1Click), move, leave);
   Label5 = HotSpot(QStringLiteral("Label5"), {32, 555, 80, 28}, Bind(this, &Tbookf::Label5Click), move, leave);
+  // What the painted buttons say, for screen readers.
+  Label4->SetAccessible(QStringLiteral("بحث"), QStringLiteral("يحدد الموضع التالي لكلمة البحث في الفصل المفتوح"));
+  Label1->SetAccessible(QStringLiteral("إغلاق"), QStringLiteral("يغلق نافذة القراءة"));
+  Label2->SetAccessible(QStringLiteral("تصغير"), QStringLiteral("يصغّر نوافذ البرنامج كلها"));
+  Label3->SetAccessible(QStringLiteral("رجوع"), QStringLiteral("يغلق نافذة القراءة"));
+  Label5->SetAccessible(QStringLiteral("طباعة"), QStringLiteral("يطبع الفصل المفتوح على الطابعة الافتراضية"));
 
   OnCreate = Bind(this, &Tbookf::FormCreate);
   OnShow = Bind(this, &Tbookf::FormShow);

@@ -24,6 +24,10 @@ Thtmlf::Thtmlf() : TSkinnedForm(QStringLiteral("htmlf")) {
                    move, leave);
   Label3 = HotSpot(QStringLiteral("Label3"), {700, 565, 57, 28}, Bind(this, &Thtmlf::Label1Click),
                    move, leave);
+  // What the painted buttons say, for screen readers.
+  Label1->SetAccessible(QStringLiteral("إغلاق"), QStringLiteral("يغلق الصفحة"));
+  Label2->SetAccessible(QStringLiteral("تصغير"), QStringLiteral("يصغّر نوافذ البرنامج كلها"));
+  Label3->SetAccessible(QStringLiteral("رجوع"), QStringLiteral("يغلق الصفحة ويعود إلى القائمة"));
   OnShow = Bind(this, &Thtmlf::FormShow);
 }
 

@@ -32,6 +32,15 @@ Tmainf::Tmainf() : TSkinnedForm(QStringLiteral("mainf")) {
   Label9 = HotSpot(QStringLiteral("Label9"), {604, 5, 33, 25}, Bind(this, &Tmainf::Label9Click), move, leave);
   Label10 = HotSpot(QStringLiteral("Label10"), {570, 6, 33, 25}, Bind(this, &Tmainf::Label10Click), move, leave);
   Label11 = HotSpot(QStringLiteral("Label11"), {553, 456, 73, 25}, Bind(this, &Tmainf::Label9Click), move, leave);
+  // What the painted buttons say, for screen readers.
+  Label4->SetAccessible(QStringLiteral("قراءة الكتاب"), QStringLiteral("يفتح نافذة القراءة بفهرس الفصول ونصوصها"));
+  Label5->SetAccessible(QStringLiteral("البحث في الكتاب"), QStringLiteral("يبحث عن كلمة في فصول الكتاب كلها"));
+  Label6->SetAccessible(QStringLiteral("عن المؤلف"), QStringLiteral("يعرض سيرة المؤلف"));
+  Label7->SetAccessible(QStringLiteral("عن المؤسسة"), QStringLiteral("يعرض التعريف بالمؤسسة الناشرة"));
+  Label8->SetAccessible(QStringLiteral("إصدارات المؤسسة"), QStringLiteral("يعرض قائمة إصدارات المؤسسة"));
+  Label9->SetAccessible(QStringLiteral("إغلاق"), QStringLiteral("يغلق البرنامج"));
+  Label10->SetAccessible(QStringLiteral("تصغير"), QStringLiteral("يصغّر نوافذ البرنامج كلها"));
+  Label11->SetAccessible(QStringLiteral("خروج"), QStringLiteral("يغلق البرنامج"));
   OnShow = Bind(this, &Tmainf::FormShow);
   OnClose = Bind(this, &Tmainf::FormClose);
 }

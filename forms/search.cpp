@@ -54,6 +54,10 @@ Tsearchf::Tsearchf() : TSkinnedForm(QStringLiteral("searchf")) {
   Label4 = HotSpot(QStringLiteral("Label4"), {360, 24, 65, 33}, Bind(this, &Tsearchf::Button1Click), move, leave);
   Label1 = HotSpot(QStringLiteral("Label1"), {610, 7, 25, 20}, Bind(this, &Tsearchf::Label1Click), move, leave);
   Label2 = HotSpot(QStringLiteral("Label2"), {583, 6, 29, 25}, Bind(this, &Tsearchf::Label2Click), move, leave);
+  // What the painted buttons say, for screen readers.
+  Label4->SetAccessible(QStringLiteral("ابحث"), QStringLiteral("يبحث عن الكلمة في فصول الكتاب كلها"));
+  Label1->SetAccessible(QStringLiteral("إغلاق"), QStringLiteral("يغلق نافذة البحث"));
+  Label2->SetAccessible(QStringLiteral("تصغير"), QStringLiteral("يصغّر نوافذ البرنامج كلها"));
 
   Image1 = new TImage(this, QStringLiteral("Image1"));
   Image1->SetAlign(TAlign::alClient);

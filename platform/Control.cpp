@@ -39,6 +39,13 @@ void TControl::SetBiDiMode(TBiDiMode mode) {
     w->setLayoutDirection(mode == TBiDiMode::bdRightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
 }
 
+void TControl::SetAccessible(const QString& name, const QString& description) {
+  if (QWidget* w = Widget()) {
+    w->setAccessibleName(name);
+    w->setAccessibleDescription(description);
+  }
+}
+
 void TControl::SetFocus() {
   QWidget* w = Widget();
   if (!w) return;

@@ -41,6 +41,8 @@ class TControl : public TObject {
   virtual void SetBiDiMode(TBiDiMode mode);
   TBiDiMode BiDiMode() const { return bidi_; }
   void SetTabOrder(int order) { tab_order_ = order; }
+  // What a screen reader announces for the control.
+  void SetAccessible(const QString& name, const QString& description);
   int TabOrder() const { return tab_order_; }
 
   // Takes the keyboard focus; a control of a hidden form gets it when the form is shown.

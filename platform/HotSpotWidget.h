@@ -13,6 +13,7 @@ class HotSpotWidget : public QWidget {
   Q_OBJECT
  public:
   HotSpotWidget(TLabel* label, QWidget* parent);
+  TLabel* Label() const { return label_; }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

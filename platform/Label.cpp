@@ -1,11 +1,38 @@
 #include "platform/Label.h"
 
+#include <QAccessibleWidget>
+
 #include "platform/Application.h"
 #include "platform/Form.h"
 #include "platform/FormWindow.h"
 #include "platform/HotSpotWidget.h"
 
 namespace platform {
+
+namespace {
+
+// A hot spot is a button to assistive technology: its name and description are what the picture
+// beneath it says, and pressing it clicks it.
+class HotSpotAccessible : public QAccessibleWidget {
+ public:
+  HotSpotAccessible(QWidget* widget, TLabel* label)
+      : QAccessibleWidget(widget, QAccessible::Button), label_(label) {}
+  QStringList actionNames() const override { return {pressAction()}; }
+  void doAction(const QString& action) override {
+    if (action == pressAction()) label_->Click();
+  }
+
+ private:
+  TLabel* label_;
+};
+
+QAccessibleInterface* HotSpotAccessibleFactory(const QString&, QObject* object) {
+  if (auto* hot_spot = qobject_cast<HotSpotWidget*>(object))
+    return new HotSpotAccessible(hot_spot, hot_spot->Label());
+  return nullptr;
+}
+
+}  // namespace
 
 HotSpotWidget::HotSpotWidget(TLabel* label, QWidget* parent) : QWidget(parent), label_(label) {
   setAttribute(Qt::WA_NoSystemBackground);
@@ -22,6 +49,8 @@ void HotSpotWidget::mouseMoveEvent(QMouseEvent* event) { FormWindow::ForwardToFo
 TLabel::TLabel(TForm* owner, const QString& name)
     : TControl(owner, name), widget_(std::make_unique<HotSpotWidget>(this, owner->Widget())) {
   widget_->setObjectName(name);
+  static const bool factory_installed = (QAccessible::installFactory(HotSpotAccessibleFactory), true);
+  (void)factory_installed;
 }
 
 TLabel::~TLabel() = default;
