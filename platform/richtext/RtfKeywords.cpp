@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 namespace platform {
 
@@ -178,51 +179,79 @@ static_assert(std::is_sorted(kKeywords.begin(), kKeywords.end(),
                              }),
               "the keyword table must stay sorted");
 
-// Length and three letters tell the known words apart well enough, and cost no loop.
-constexpr std::uint32_t Hash(std::string_view s) {
-  if (s.empty()) return 0;
-  const auto at = [&](std::size_t i) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(s[i]));
-  };
-  const std::size_t n = s.size();
-  return (static_cast<std::uint32_t>(n) * 2654435761u) ^ (at(0) * 97u) ^ (at(n - 1) * 31u) ^
-         (at(n / 2) * 7919u) ^ (n > 1 ? at(1) * 131u : 0u);
+// A word's first eight letters as one number (little-endian, zero beyond its end).
+constexpr std::uint64_t PrefixOf(std::string_view s) {
+  std::uint64_t v = 0;
+  for (std::size_t i = 0; i < s.size() && i < 8; ++i)
+    v |= static_cast<std::uint64_t>(static_cast<unsigned char>(s[i])) << (8 * i);
+  return v;
 }
 
-// An open-addressing index over the sorted table: a control word costs one hash and usually
-// one comparison, which matters since word processors write one every few bytes.
-constexpr std::size_t kSlots = 512;
-static_assert(kSlots >= 2 * kKeywords.size() && (kSlots & (kSlots - 1)) == 0);
+// The slot of a word: its prefix and length multiplied, top bits.
+constexpr std::size_t kSlotsLog2 = 9;
+constexpr std::size_t kSlots = std::size_t{1} << kSlotsLog2;
+static_assert(kSlots >= 2 * kKeywords.size());
+
+constexpr std::size_t SlotOf(std::uint64_t prefix, std::size_t length) {
+  return static_cast<std::size_t>(((prefix ^ (length << 59)) * 0x9E3779B97F4A7C15ull) >>
+                                  (64 - kSlotsLog2));
+}
+
+// An open-addressing index over the sorted table. A slot holds the word's prefix and length,
+// so that a control word costs one multiplication and usually one comparison of two numbers:
+// word processors write one every few bytes.
+struct Slot {
+  std::uint64_t prefix = 0;
+  std::int16_t length = -1;  // -1: empty
+  std::int16_t keyword = -1;
+};
 
 struct Index {
-  std::array<std::int16_t, kSlots> slot{};
+  std::array<Slot, kSlots> slot{};
   constexpr Index() {
-    for (auto& s : slot) s = -1;
     for (std::size_t i = 0; i < kKeywords.size(); ++i) {
-      std::size_t h = Hash(kKeywords[i].name) & (kSlots - 1);
-      while (slot[h] >= 0) h = (h + 1) & (kSlots - 1);
-      slot[h] = static_cast<std::int16_t>(i);
+      const std::string_view name = kKeywords[i].name;
+      std::size_t h = SlotOf(PrefixOf(name), name.size());
+      while (slot[h].length >= 0) h = (h + 1) & (kSlots - 1);
+      slot[h] = Slot{PrefixOf(name), static_cast<std::int16_t>(name.size()),
+                     static_cast<std::int16_t>(i)};
     }
   }
 };
 
 constexpr Index kIndex;
 
-}  // namespace
+constexpr std::uint64_t kPrefixMask[9] = {0,
+                                          0xFFull,
+                                          0xFFFFull,
+                                          0xFFFFFFull,
+                                          0xFFFFFFFFull,
+                                          0xFFFFFFFFFFull,
+                                          0xFFFFFFFFFFFFull,
+                                          0xFFFFFFFFFFFFFFull,
+                                          ~0ull};
 
-const RtfKeyword* FindRtfKeyword(std::string_view name) {
-  std::size_t h = Hash(name) & (kSlots - 1);
+const RtfKeyword* Find(std::uint64_t prefix, std::string_view name) {
+  std::size_t h = SlotOf(prefix, name.size());
   for (;;) {
-    const int i = kIndex.slot[h];
-    if (i < 0) return nullptr;
-    const RtfKeyword& k = kKeywords[static_cast<std::size_t>(i)];
-    if (k.name.size() == name.size()) {
-      std::size_t j = 0;
-      while (j < name.size() && k.name[j] == name[j]) ++j;
-      if (j == name.size()) return &k;
+    const Slot& s = kIndex.slot[h];
+    if (s.length < 0) return nullptr;
+    if (s.prefix == prefix && static_cast<std::size_t>(s.length) == name.size()) {
+      const RtfKeyword& k = kKeywords[static_cast<std::size_t>(s.keyword)];
+      if (name.size() <= 8 || k.name.substr(8) == name.substr(8)) return &k;
     }
     h = (h + 1) & (kSlots - 1);
   }
+}
+
+}  // namespace
+
+const RtfKeyword* FindRtfKeyword(std::string_view name) { return Find(PrefixOf(name), name); }
+
+const RtfKeyword* FindRtfKeywordPadded(std::string_view name) {
+  std::uint64_t word;
+  std::memcpy(&word, name.data(), sizeof word);
+  return Find(word & kPrefixMask[name.size() < 8 ? name.size() : 8], name);
 }
 
 }  // namespace platform

@@ -84,5 +84,8 @@ struct RtfKeyword {
 // The control words the reader knows, looked up by name; nullptr for any other word (the
 // reader ignores those, or skips their group when they follow \*).
 const RtfKeyword* FindRtfKeyword(std::string_view name);
+// The same for a name with at least eight bytes readable from its start (a word inside the
+// document, not at its very end); faster.
+const RtfKeyword* FindRtfKeywordPadded(std::string_view name);
 
 }  // namespace platform

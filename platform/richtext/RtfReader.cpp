@@ -222,7 +222,8 @@ void RtfReader::OnSymbol(char symbol) {
 
 bool RtfReader::OnWord(const RtfToken& t) {
   if (stack_.empty()) return true;
-  const RtfKeyword* k = FindRtfKeyword(t.text);
+  const RtfKeyword* k =
+      tokenizer_.Readable(t.text.data(), 8) ? FindRtfKeywordPadded(t.text) : FindRtfKeyword(t.text);
   if (star_ && (!k || k->kind != RtfKind::kDestination)) {
     if (stack_.size() < 2) return true;
     SkipCurrentGroup();

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <climits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -47,6 +51,10 @@ class RtfTokenizer {
   // closing brace (or to the end of the data), honouring \binN and escaped braces.
   void SkipGroup();
   std::size_t Remaining() const { return static_cast<std::size_t>(end_ - p_); }
+  // Whether n bytes from p, a place inside the data, are inside it.
+  bool Readable(const char* p, std::size_t n) const {
+    return static_cast<std::size_t>(end_ - p) >= n;
+  }
 
  private:
   RtfToken ControlWord();
@@ -125,6 +133,21 @@ inline RtfToken RtfTokenizer::ControlWord() {
     return t;
   }
   const char* start = p_;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time where the data allows: the loop's exit is hard to predict.
+  while (end_ - p_ >= 16) {
+    const __m128i v =
+        _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p_)), _mm_set1_epi8(0x20));
+    const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)),
+                                         _mm_cmplt_epi8(v, _mm_set1_epi8('z' + 1)));
+    const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(letter)) & 0xFFFFu;
+    if (others != 0) {
+      p_ += __builtin_ctz(others);
+      break;
+    }
+    p_ += 16;
+  }
+#endif
   while (p_ < end_ && RtfIsLetter(*p_)) ++p_;
   t.type = RtfTokenType::kControlWord;
   t.text = std::string_view(start, static_cast<std::size_t>(p_ - start));
@@ -180,7 +203,10 @@ inline void RtfTokenizer::ReadTextInto(Out& out, Decode decode) {
   constexpr std::size_t kChunk = 1024;
   Unit buffer[kChunk];
   const char* p = p_;
-  const char* safe_end = end_ - (end_ - p < 3 ? end_ - p : 3);
+  // Locals, so that the compiler need not reload them after every store to the buffer.
+  const std::int16_t* const pairs = hex_pairs_;
+  const char* const end = end_;
+  const char* safe_end = end - (end - p < 3 ? end - p : 3);
   for (;;) {
     const char* limit = safe_end - p > static_cast<std::ptrdiff_t>(kChunk) ? p + kChunk : safe_end;
     Unit* o = buffer;
@@ -189,7 +215,7 @@ inline void RtfTokenizer::ReadTextInto(Out& out, Decode decode) {
       const char c = *p;
       if (c == '\\') {
         // Control bytes are left to Next() too: they are no text.
-        const int byte = hex_pairs_[static_cast<unsigned char>(p[2]) |
+        const int byte = pairs[static_cast<unsigned char>(p[2]) |
                                     (static_cast<unsigned>(static_cast<unsigned char>(p[3])) << 8)];
         if (p[1] != '\'' || byte < 0) {
           stopped = true;
