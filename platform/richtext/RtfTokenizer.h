@@ -216,7 +216,7 @@ inline void RtfTokenizer::ReadTextInto(Out& out, Decode decode) {
       if (c == '\\') {
         // Control bytes are left to Next() too: they are no text.
         const int byte = pairs[static_cast<unsigned char>(p[2]) |
-                                    (static_cast<unsigned>(static_cast<unsigned char>(p[3])) << 8)];
+                               (static_cast<unsigned>(static_cast<unsigned char>(p[3])) << 8)];
         if (p[1] != '\'' || byte < 0) {
           stopped = true;
           break;
