@@ -21,6 +21,7 @@
 #include "forms/search.h"
 #include "forms/splash.h"
 #include "forms/work.h"
+#include "forms/windowset.h"
 #include "platform/Application.h"
 
 using namespace platform;
@@ -59,12 +60,7 @@ long HelperResidentKb() {
 void CreateWindows() {
   Application->Initialize();
   Application->SetTitle(QStringLiteral("Quillmere"));
-  Application->CreateForm(splashf);
-  Application->CreateForm(Form1);
-  Application->CreateForm(bookf);
-  Application->CreateForm(htmlf);
-  Application->CreateForm(mainf);
-  Application->CreateForm(searchf);
+  CreateWindowSet();
 }
 
 // Notes when the view (known only as an object: the engine is not linked here) has loaded.

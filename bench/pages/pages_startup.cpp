@@ -19,6 +19,7 @@
 #include "forms/search.h"
 #include "forms/splash.h"
 #include "forms/work.h"
+#include "forms/windowset.h"
 #include "platform/Application.h"
 
 using namespace platform;
@@ -34,12 +35,7 @@ long long Now() {
 void CreateWindows() {
   Application->Initialize();
   Application->SetTitle(QStringLiteral("Quillmere"));
-  Application->CreateForm(splashf);
-  Application->CreateForm(Form1);
-  Application->CreateForm(bookf);
-  Application->CreateForm(htmlf);
-  Application->CreateForm(mainf);
-  Application->CreateForm(searchf);
+  CreateWindowSet();
 }
 
 // Reports the first paint of any part of the splash window, once it is done.

@@ -8,17 +8,13 @@
 #include "forms/search.h"
 #include "forms/splash.h"
 #include "forms/work.h"
+#include "forms/windowset.h"
 #include "platform/Application.h"
 
 int main() {
   platform::Application->Initialize();
   platform::Application->SetTitle(QStringLiteral("Quillmere"));
-  platform::Application->CreateForm(splashf);
-  platform::Application->CreateForm(Form1);
-  platform::Application->CreateForm(bookf);
-  platform::Application->CreateForm(htmlf);
-  platform::Application->CreateForm(mainf);
-  platform::Application->CreateForm(searchf);
+  CreateWindowSet();
   FirstPaint probe;
   splashf->Widget()->findChild<QWidget*>(QStringLiteral("Image1"))->installEventFilter(&probe);
   return platform::Application->Run();

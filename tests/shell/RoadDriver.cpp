@@ -23,6 +23,7 @@
 #include "forms/search.h"
 #include "forms/splash.h"
 #include "forms/work.h"
+#include "forms/windowset.h"
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
 #include "tests/platform/Desktop.h"
@@ -131,12 +132,7 @@ int main(int argc, char** argv) {
 
   Application->Initialize();
   Application->SetTitle(QStringLiteral("Quillmere"));
-  Application->CreateForm(splashf);
-  Application->CreateForm(Form1);
-  Application->CreateForm(bookf);
-  Application->CreateForm(htmlf);
-  Application->CreateForm(mainf);
-  Application->CreateForm(searchf);
+  CreateWindowSet();
 
   VisibilityLog visibility;
   for (const auto& form : Application->Forms()) form->Widget()->installEventFilter(&visibility);

@@ -7,6 +7,7 @@
 #include "forms/search.h"
 #include "forms/splash.h"
 #include "forms/work.h"
+#include "forms/windowset.h"
 #include "platform/Application.h"
 #include "tests/support/TestSupport.h"
 
@@ -18,12 +19,7 @@ TEST(Startup, FailingContentsListShowsOneErrorBoxAndStartUpGoesOn) {
   book.Add("JPG", "IMAGE1", "not a picture");
   testing_support::RecordingSink boxes;
 
-  Application->CreateForm(splashf);
-  Application->CreateForm(Form1);
-  Application->CreateForm(bookf);
-  Application->CreateForm(htmlf);
-  Application->CreateForm(mainf);
-  Application->CreateForm(searchf);
+  CreateWindowSet();
 
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].kind, MessageKind::Error);

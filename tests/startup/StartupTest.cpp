@@ -11,6 +11,7 @@
 #include "forms/search.h"
 #include "forms/splash.h"
 #include "forms/work.h"
+#include "forms/windowset.h"
 #include "platform/Application.h"
 #include "tests/support/TestSupport.h"
 
@@ -21,12 +22,7 @@ TEST(Startup, CreatesTheSixWindowsHiddenWithTheChapterListFilled) {
   testing_support::RecordingSink boxes;
   ASSERT_FALSE(QDir(content::TempDir()).exists());
 
-  Application->CreateForm(splashf);
-  Application->CreateForm(Form1);
-  Application->CreateForm(bookf);
-  Application->CreateForm(htmlf);
-  Application->CreateForm(mainf);
-  Application->CreateForm(searchf);
+  CreateWindowSet();
 
   EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text.toStdString();
   EXPECT_EQ(Application->MainForm(), splashf);

@@ -52,14 +52,5 @@ void FixtureBook::Rebuild() {
   }
 }
 
-void CreateWindowSet() {
-  using platform::Application;
-  Application->CreateForm(splashf);
-  Application->CreateForm(Form1);
-  Application->CreateForm(bookf);
-  Application->CreateForm(htmlf);
-  Application->CreateForm(mainf);
-  Application->CreateForm(searchf);
-}
 
 }  // namespace testing_support

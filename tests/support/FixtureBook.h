@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "forms/windowset.h"
 #include "tests/support/TestSupport.h"
 
 namespace testing_support {
@@ -23,8 +24,8 @@ class FixtureBook {
   std::unique_ptr<ScopedResources> resources_;
 };
 
-// Creates the program's six windows in start-up order, once per test program.
-void CreateWindowSet();
+// The program's six windows in start-up order, once per test program.
+using ::CreateWindowSet;
 
 QByteArray PlainJpeg(int width, int height);
 

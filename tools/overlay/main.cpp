@@ -17,6 +17,7 @@
 #include "forms/search.h"
 #include "forms/splash.h"
 #include "forms/work.h"
+#include "forms/windowset.h"
 #include "platform/Application.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
@@ -93,12 +94,7 @@ int main(int argc, char** argv) {
   platform::SetMessageSink(&sink);
   platform::Application->Initialize();
   platform::Application->SetTitle(QStringLiteral("Quillmere"));
-  platform::Application->CreateForm(splashf);
-  platform::Application->CreateForm(Form1);
-  platform::Application->CreateForm(bookf);
-  platform::Application->CreateForm(htmlf);
-  platform::Application->CreateForm(mainf);
-  platform::Application->CreateForm(searchf);
+  CreateWindowSet();
 
   const QDir book(QString::fromLocal8Bit(argv[1]));
   const QDir out(QString::fromLocal8Bit(argv[2]));
