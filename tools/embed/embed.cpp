@@ -30,16 +30,16 @@ int main(int argc, char** argv) {
          "#include \"platform/Resources.h\"\n\nnamespace {\n";
   std::vector<std::string> rows;
   for (int i = 3; i < argc; ++i) {
-    const std::string spec = argv[i];
-    const auto a = spec.find('=');
-    const auto b = spec.find('=', a + 1);
+    const std::string arg = argv[i];
+    const auto a = arg.find('=');
+    const auto b = arg.find('=', a + 1);
     if (a == std::string::npos || b == std::string::npos) {
-      std::cerr << "embed: bad argument " << spec << "\n";
+      std::cerr << "embed: bad argument " << arg << "\n";
       return 2;
     }
-    const std::string type = Upper(spec.substr(0, a));
-    const std::string name = Upper(spec.substr(a + 1, b - a - 1));
-    const std::string path = spec.substr(b + 1);
+    const std::string type = Upper(arg.substr(0, a));
+    const std::string name = Upper(arg.substr(a + 1, b - a - 1));
+    const std::string path = arg.substr(b + 1);
     std::ifstream in(path, std::ios::binary);
     if (!in) {
       std::cerr << "embed: cannot read " << path << "\n";
