@@ -14,13 +14,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "../MonotonicClock.h"
 
-long long Now() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
-}
+namespace {
 
 struct Probe {
   long long started;
@@ -32,7 +28,7 @@ struct Probe {
 Probe RunProbe(const char* program, std::vector<std::string> arguments) {
   int out[2];
   if (pipe(out) != 0) std::abort();
-  Probe probe{Now(), {}, 0, false};
+  Probe probe{MonotonicNs(), {}, 0, false};
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(out[1], 1);

@@ -24,15 +24,11 @@
 #include "forms/windowset.h"
 #include "platform/Application.h"
 
+#include "../MonotonicClock.h"
+
 using namespace platform;
 
 namespace {
-
-long long Now() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
-}
 
 long ResidentKb(const QString& pid = QStringLiteral("self")) {
   QFile status(QStringLiteral("/proc/%1/status").arg(pid));
@@ -73,7 +69,7 @@ class LoadWatch : public QObject {
 
  public slots:
   void Finished(bool) {
-    loaded = Now();
+    loaded = MonotonicNs();
     wait.quit();
   }
 };
@@ -82,7 +78,7 @@ class LoadWatch : public QObject {
 // window's modal showing.
 double OpenPage(int n) {
   const QString file = content::TempFile(QString::number(n) + QStringLiteral(".htm"));
-  const long long start = Now();
+  const long long start = MonotonicNs();
   content::ExtractPlain(QStringLiteral("htm"), QStringLiteral("first") + QString::number(n), file);
   htmlf->WebBrowser1->Navigate(file);
   LoadWatch watch;

@@ -22,15 +22,11 @@
 #include "forms/windowset.h"
 #include "platform/Application.h"
 
+#include "../MonotonicClock.h"
+
 using namespace platform;
 
 namespace {
-
-long long Now() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
-}
 
 void CreateWindows() {
   Application->Initialize();
@@ -46,7 +42,7 @@ class FirstPaint : public QObject {
         static_cast<QWidget*>(object)->window() == splashf->Widget()) {
       reported_ = true;
       QTimer::singleShot(0, [] {
-        std::printf("%lld\n", Now());
+        std::printf("%lld\n", MonotonicNs());
         std::fflush(stdout);
         Application->Terminate();
       });

@@ -7,6 +7,8 @@
 #include <ctime>
 #include <unistd.h>
 
+#include "../MonotonicClock.h"
+
 // Prints the monotonic clock once the watched widget has painted for the first time, then ends
 // the process at once.
 class FirstPaint : public QObject {
@@ -15,9 +17,7 @@ class FirstPaint : public QObject {
     if (event->type() == QEvent::Paint && !seen_) {
       seen_ = true;
       QTimer::singleShot(0, [] {
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        std::printf("%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+        std::printf("%lld\n", MonotonicNs());
         std::fflush(stdout);
         ::_exit(0);
       });

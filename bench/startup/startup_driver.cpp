@@ -13,13 +13,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "../MonotonicClock.h"
 
-long long Now() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
-}
+namespace {
 
 struct Run {
   double ms;
@@ -29,7 +25,7 @@ struct Run {
 Run RunOnce(const std::string& program) {
   int out[2];
   if (pipe(out) != 0) std::exit(1);
-  const long long start = Now();
+  const long long start = MonotonicNs();
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(out[1], 1);

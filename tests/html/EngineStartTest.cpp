@@ -25,20 +25,40 @@ namespace {
 
 const QString kEngineProcess = QStringLiteral("QtWebEngineProc");
 
+// The built program run as a process of its own, with a runtime directory of its own; it is
+// ended when the test is.
+struct ShippedProgram {
+  QTemporaryDir runtime;
+  QProcess process;
+
+  bool Start() {
+    if (!runtime.isValid()) return false;
+    QFile::setPermissions(runtime.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QStringLiteral(QUILLMERE_PROGRAM), {});
+    return process.waitForStarted();
+  }
+
+  ~ShippedProgram() {
+    process.terminate();
+    if (!process.waitForFinished(10000)) {
+      process.kill();
+      process.waitForFinished(5000);
+    }
+  }
+};
+
 }  // namespace
 
 TEST(EngineStart, AProgramThatOpensNoPageStartsNoEngineProcess) {
-  QTemporaryDir runtime;
-  ASSERT_TRUE(runtime.isValid());
-  QFile::setPermissions(runtime.path(),
-                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  QProcess program;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-  program.setProcessEnvironment(environment);
-  program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  program.start(QStringLiteral(QUILLMERE_PROGRAM), {});
-  ASSERT_TRUE(program.waitForStarted());
+  ShippedProgram shipped;
+  ASSERT_TRUE(shipped.Start());
+  QProcess& program = shipped.process;
+  const QTemporaryDir& runtime = shipped.runtime;
   const pid_t pid = static_cast<pid_t>(program.processId());
   // Past the splash: the main menu has been up for a while.
   QTest::qWait(4500);
@@ -46,27 +66,15 @@ TEST(EngineStart, AProgramThatOpensNoPageStartsNoEngineProcess) {
   EXPECT_EQ(testing_support::CountDescendants(pid, kEngineProcess), 0);
   EXPECT_TRUE(QFile::exists(runtime.path() + QStringLiteral("/quillmere")))
       << "the program did not get as far as its temporary directory";
-  program.terminate();
-  if (!program.waitForFinished(5000)) {
-    program.kill();
-    program.waitForFinished(5000);
-  }
 }
 
 // The program itself, as shipped: the engine it starts at the first page must come up in it
 // (this test program links the engine, the program need not).
 TEST(EngineStart, TheProgramStartsItsEngineAtItsFirstPage) {
-  QTemporaryDir runtime;
-  ASSERT_TRUE(runtime.isValid());
-  QFile::setPermissions(runtime.path(),
-                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  QProcess program;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-  program.setProcessEnvironment(environment);
-  program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  program.start(QStringLiteral(QUILLMERE_PROGRAM), {});
-  ASSERT_TRUE(program.waitForStarted());
+  ShippedProgram shipped;
+  ASSERT_TRUE(shipped.Start());
+  QProcess& program = shipped.process;
+  const QTemporaryDir& runtime = shipped.runtime;
   const pid_t pid = static_cast<pid_t>(program.processId());
   QTest::qWait(4500);  // the main menu, centred, is up
   ASSERT_EQ(program.state(), QProcess::Running);
@@ -84,11 +92,6 @@ TEST(EngineStart, TheProgramStartsItsEngineAtItsFirstPage) {
       [&] { return testing_support::CountDescendants(pid, kEngineProcess) > 0; }, 15000));
   QTest::qWait(2000);
   EXPECT_EQ(program.state(), QProcess::Running) << "the program ended when its engine started";
-  program.terminate();
-  if (!program.waitForFinished(10000)) {
-    program.kill();
-    program.waitForFinished(5000);
-  }
 }
 
 TEST(EngineStart, TheWindowSetAndTheMainMenuLeaveTheEngineUnstarted) {
