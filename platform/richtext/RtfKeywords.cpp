@@ -187,34 +187,38 @@ constexpr std::uint64_t PrefixOf(std::string_view s) {
   return v;
 }
 
-// The slot of a word: its prefix and length multiplied, top bits.
-constexpr std::size_t kSlotsLog2 = 9;
+// The slot of a word: its prefix and length multiplied, top bits. The multiplier was chosen by
+// a search so that no two words of the table share a slot (the index below fails to compile
+// if a new word collides: search again, or grow the index).
+constexpr std::size_t kSlotsLog2 = 10;
 constexpr std::size_t kSlots = std::size_t{1} << kSlotsLog2;
-static_assert(kSlots >= 2 * kKeywords.size());
+constexpr std::uint64_t kMultiplier = 0xc1a19bd367f8421full;
+static_assert(kKeywords.size() < 255, "slots hold a keyword's place in one byte");
 
 constexpr std::size_t SlotOf(std::uint64_t prefix, std::size_t length) {
-  return static_cast<std::size_t>(((prefix ^ (length << 59)) * 0x9E3779B97F4A7C15ull) >>
-                                  (64 - kSlotsLog2));
+  return static_cast<std::size_t>(
+      ((prefix ^ (static_cast<std::uint64_t>(length) << 59)) * kMultiplier) >> (64 - kSlotsLog2));
 }
 
-// An open-addressing index over the sorted table. A slot holds the word's prefix and length,
-// so that a control word costs one multiplication and usually one comparison of two numbers:
-// word processors write one every few bytes.
-struct Slot {
+// A perfect hash over the sorted table: a word costs one multiplication, two loads and one
+// comparison of two numbers, without a branch until the answer (word processors write a
+// control word every few bytes, half of them unknown here). Entry 0 is empty and matches
+// nothing; a slot holds the place of its word in the entries, or 0.
+struct Entry {
   std::uint64_t prefix = 0;
-  std::int16_t length = -1;  // -1: empty
-  std::int16_t keyword = -1;
+  std::uint64_t length = ~0ull;
 };
 
 struct Index {
-  std::array<Slot, kSlots> slot{};
+  std::array<std::uint8_t, kSlots> slot{};
+  std::array<Entry, kKeywords.size() + 1> entry{};
   constexpr Index() {
     for (std::size_t i = 0; i < kKeywords.size(); ++i) {
       const std::string_view name = kKeywords[i].name;
-      std::size_t h = SlotOf(PrefixOf(name), name.size());
-      while (slot[h].length >= 0) h = (h + 1) & (kSlots - 1);
-      slot[h] = Slot{PrefixOf(name), static_cast<std::int16_t>(name.size()),
-                     static_cast<std::int16_t>(i)};
+      const std::size_t h = SlotOf(PrefixOf(name), name.size());
+      if (slot[h] != 0) throw "two control words share a slot";
+      slot[h] = static_cast<std::uint8_t>(i + 1);
+      entry[i + 1] = Entry{PrefixOf(name), name.size()};
     }
   }
 };
@@ -232,16 +236,12 @@ constexpr std::uint64_t kPrefixMask[9] = {0,
                                           ~0ull};
 
 const RtfKeyword* Find(std::uint64_t prefix, std::string_view name) {
-  std::size_t h = SlotOf(prefix, name.size());
-  for (;;) {
-    const Slot& s = kIndex.slot[h];
-    if (s.length < 0) return nullptr;
-    if (s.prefix == prefix && static_cast<std::size_t>(s.length) == name.size()) {
-      const RtfKeyword& k = kKeywords[static_cast<std::size_t>(s.keyword)];
-      if (name.size() <= 8 || k.name.substr(8) == name.substr(8)) return &k;
-    }
-    h = (h + 1) & (kSlots - 1);
-  }
+  const std::size_t i = kIndex.slot[SlotOf(prefix, name.size())];
+  const Entry& e = kIndex.entry[i];
+  if (e.prefix != prefix || e.length != name.size()) return nullptr;
+  const RtfKeyword& k = kKeywords[i - 1];
+  if (name.size() > 8 && k.name.substr(8) != name.substr(8)) return nullptr;
+  return &k;
 }
 
 }  // namespace

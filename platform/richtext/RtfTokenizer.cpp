@@ -33,19 +33,26 @@ const char* NextSpecial(const char* p, const char* end) {
 
 }  // namespace
 
-const std::int16_t* RtfTokenizer::HexPairs() {
-  static const std::array<std::int16_t, 65536> table = [] {
-    std::array<std::int16_t, 65536> t{};
-    for (unsigned i = 0; i < t.size(); ++i) {
-      const int high = RtfHexValue(static_cast<char>(i & 0xFF));
-      const int low = RtfHexValue(static_cast<char>(i >> 8));
+namespace {
+
+// Built by the compiler, so that the first document read does not pay for it.
+struct HexPairTable {
+  std::array<std::int16_t, 65536> value{};
+  constexpr HexPairTable() {
+    for (unsigned i = 0; i < value.size(); ++i) {
+      const int high = kRtfHex.value[i & 0xFF];
+      const int low = kRtfHex.value[i >> 8];
       const int byte = high * 16 + low;
-      t[i] = static_cast<std::int16_t>((high | low) >= 0 && byte >= 0x20 ? byte : -1);
+      value[i] = static_cast<std::int16_t>((high | low) >= 0 && byte >= 0x20 ? byte : -1);
     }
-    return t;
-  }();
-  return table.data();
-}
+  }
+};
+
+constexpr HexPairTable kHexPairs;
+
+}  // namespace
+
+const std::int16_t* RtfTokenizer::HexPairs() { return kHexPairs.value.data(); }
 
 void RtfTokenizer::SkipGroup() {
   int depth = 1;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/richtext/DocumentLoader.h"
+#include "platform/richtext/RtfKeywords.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfTokenizer.h"
 #include "platform/richtext/TextModel.h"
@@ -290,6 +291,49 @@ TEST(RtfTokenizer, ClampsParametersTooLargeForThirtyTwoBits) {
   platform::RtfTokenizer t(rtf.data(), rtf.size());
   EXPECT_EQ(t.Next().param, INT32_MAX);
   EXPECT_EQ(t.Next().param, -INT32_MAX);
+}
+
+// Words are looked up by their first eight letters and their length, the rest compared only
+// for longer words; the padded lookup reads eight bytes from the word's start.
+TEST(RtfKeywords, FindsExactlyTheWordsOfTheTable) {
+  struct Case {
+    const char* word;
+    bool known;
+  };
+  const Case cases[] = {
+      {"b", true},
+      {"f", true},
+      {"par", true},
+      {"pard", true},
+      {"rtlch", true},
+      {"fldrslt", true},
+      {"stylesheet", true},
+      {"colorschememapping", true},
+      {"listoverridetable", true},
+      {"u", true},
+      {"bb", false},
+      {"pa", false},
+      {"parx", false},
+      {"rtlc", false},
+      {"stylesheets", false},
+      {"colorschememappinx", false},
+      {"colorschemx", false},
+      {"insrsid", false},
+      {"langfenp", false},
+      {"listoverridetablf", false},
+  };
+  for (const Case& c : cases) {
+    const std::string word = c.word;
+    const std::string padded = word + "\\par more text";
+    const platform::RtfKeyword* exact = platform::FindRtfKeyword(word);
+    const platform::RtfKeyword* fast =
+        platform::FindRtfKeywordPadded(std::string_view(padded.data(), word.size()));
+    EXPECT_EQ(exact != nullptr, c.known) << word;
+    EXPECT_EQ(exact, fast) << word;
+    if (exact) {
+      EXPECT_EQ(exact->name, word);
+    }
+  }
 }
 
 TEST(TextModel, ParagraphEndsCountTwoInTheModelAndOneInTheDocument) {
