@@ -6,6 +6,9 @@
 //   opening the chapter in a shown view to its first paint, beside a bare QTextEdit laying out
 //   and painting the same text in the same face.
 //   QUILLMERE_BENCH_CHAPTER=FILE bench_richtext   another chapter than the book's largest
+// Beside the mean of all passes (bytes_per_second), the loops over bytes report their fastest
+// pass (best_bytes_per_second): on a machine whose cores are shared with other work, the mean
+// measures the neighbours as much as the code, and the fastest pass is the code alone.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -15,9 +18,12 @@
 #include <QPaintEvent>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <algorithm>
+#include <climits>
 #include <memory>
 #include <vector>
 
+#include "../MonotonicClock.h"
 #include "platform/Form.h"
 #include "platform/RichEdit.h"
 #include "platform/richtext/FontMap.h"
@@ -105,25 +111,50 @@ void SetLabel(benchmark::State& state) {
   state.SetLabel(state.range(0) == 0 ? "largest chapter" : "695 KB word-processor chapter");
 }
 
+// The shortest of the timed passes of a benchmark's loop.
+class FastestPass {
+ public:
+  void Start() { start_ = MonotonicNs(); }
+  void Stop() { best_ = std::min(best_, MonotonicNs() - start_); }
+  // Reports bytes over the fastest pass as the counter best_bytes_per_second.
+  void Report(benchmark::State& state, qsizetype bytes) const {
+    if (best_ == LLONG_MAX || best_ <= 0) return;
+    state.counters["best_bytes_per_second"] =
+        static_cast<double>(bytes) * 1e9 / static_cast<double>(best_);
+  }
+
+ private:
+  long long start_ = 0;
+  long long best_ = LLONG_MAX;
+};
+
 void BM_Inflate(benchmark::State& state) {
   const Chapter& c = ChapterOf(state);
   QByteArray out(c.rtf.size(), Qt::Uninitialized);
+  FastestPass fastest;
   for (auto _ : state) {
+    fastest.Start();
     Inflate(c.stream, out);
     benchmark::DoNotOptimize(out.data());
+    fastest.Stop();
   }
   state.SetBytesProcessed(state.iterations() * c.rtf.size());
+  fastest.Report(state, c.rtf.size());
   SetLabel(state);
 }
 
 void BM_ReadRtf(benchmark::State& state) {
   const Chapter& c = ChapterOf(state);
   platform::TextModel model;
+  FastestPass fastest;
   for (auto _ : state) {
+    fastest.Start();
     platform::RtfReader::Read(c.rtf.constData(), static_cast<std::size_t>(c.rtf.size()), model);
     benchmark::DoNotOptimize(model.Length());
+    fastest.Stop();
   }
   state.SetBytesProcessed(state.iterations() * c.rtf.size());
+  fastest.Report(state, c.rtf.size());
   state.counters["chars"] = model.Length();
   state.counters["runs"] = static_cast<double>(model.Runs().size());
   SetLabel(state);
@@ -133,12 +164,16 @@ void BM_InflateAndRead(benchmark::State& state) {
   const Chapter& c = ChapterOf(state);
   QByteArray out(c.rtf.size(), Qt::Uninitialized);
   platform::TextModel model;
+  FastestPass fastest;
   for (auto _ : state) {
+    fastest.Start();
     Inflate(c.stream, out);
     platform::RtfReader::Read(out.constData(), static_cast<std::size_t>(out.size()), model);
     benchmark::DoNotOptimize(model.Length());
+    fastest.Stop();
   }
   state.SetBytesProcessed(state.iterations() * c.rtf.size());
+  fastest.Report(state, c.rtf.size());
   SetLabel(state);
 }
 
