@@ -28,6 +28,8 @@ char* g_argv[] = {g_program_name, nullptr};
 // them anyway.
 constexpr int kRestorePollMs = 20;
 constexpr int kRestorePolls = 100;
+// When a shown window's states are looked at again (see FormMapped).
+constexpr int kStateRecheckMs[] = {100, 400};
 }  // namespace
 
 TApplication* Application = &g_application;
@@ -111,7 +113,18 @@ void TApplication::FormMapping(TForm* form) {
 void TApplication::FormMapped(TForm* form) {
   // A window shown again right after it was hidden can be mapped before the window manager has
   // finished withdrawing it, and withdrawing deletes the states written before the map: once the
-  // window is on the screen, the window manager is asked for whatever it lacks.
+  // window is on the screen, the window manager is asked for whatever it lacks. The exposure
+  // that reports the window on the screen may still be the one of the earlier showing, before
+  // the withdrawal, so the states are looked at again once the window manager has caught up.
+  RequestMissingStates(form);
+  for (const int ms : kStateRecheckMs) {
+    QTimer::singleShot(ms, form->Widget(), [this, form] {
+      if (form->Visible()) RequestMissingStates(form);
+    });
+  }
+}
+
+void TApplication::RequestMissingStates(TForm* form) {
   const QList<ewmh::State> wanted = StatesOf(form);
   const QList<ewmh::State> current = ewmh::CurrentStates(form->Widget());
   for (ewmh::State state : {ewmh::State::SkipTaskbar, ewmh::State::StaysAbove})

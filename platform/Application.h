@@ -87,6 +87,7 @@ class TApplication {
   std::vector<TForm*> VisibleFormsInStacking() const;
   QList<ewmh::State> StatesOf(TForm* form) const;
   void FormMapped(TForm* form);
+  void RequestMissingStates(TForm* form);
   void RestoreAll();
   void FinishRestore(bool force);
 

@@ -59,6 +59,12 @@ int TaskbarEntriesOf(qint64 pid) {
   return entries;
 }
 
+// The window manager takes the program's state requests in its own time: when a window hides,
+// the entry moves to another one a moment later.
+bool SettlesOnOneTaskbarEntry(qint64 pid) {
+  return desktop::WaitUntil([&] { return TaskbarEntriesOf(pid) == 1; }, 3000);
+}
+
 }  // namespace
 
 TEST(Life, SplashMenuReaderPageMinimiseFarewellAndExitCodeZero) {
@@ -77,7 +83,7 @@ TEST(Life, SplashMenuReaderPageMinimiseFarewellAndExitCodeZero) {
   const desktop::WindowId splash = WaitWindow(pid, {552, 316});
   ASSERT_NE(splash, 0u) << "the splash picture shows";
   const qint64 splash_at = clock.elapsed();
-  EXPECT_EQ(TaskbarEntriesOf(pid), 1);
+  EXPECT_TRUE(SettlesOnOneTaskbarEntry(pid)) << TaskbarEntriesOf(pid) << " entries";
   EXPECT_EQ(desktop::NetWmName(splash), "Quillmere");
   EXPECT_GT(desktop::IconLength(splash), 2);
 
@@ -86,13 +92,13 @@ TEST(Life, SplashMenuReaderPageMinimiseFarewellAndExitCodeZero) {
   EXPECT_GE(clock.elapsed() - splash_at, 2700);
   EXPECT_TRUE(WaitGone(pid, {552, 316}, 3000)) << "the splash goes behind the menu";
   EXPECT_TRUE(desktop::NetWmState(menu).contains("_NET_WM_STATE_ABOVE"));
-  EXPECT_EQ(TaskbarEntriesOf(pid), 1);
+  EXPECT_TRUE(SettlesOnOneTaskbarEntry(pid)) << TaskbarEntriesOf(pid) << " entries";
 
   // The reader, from the first menu entry, and back with its close cross.
   Click(menu, {560, 80});
   const desktop::WindowId reader = WaitWindow(pid, {800, 600});
   ASSERT_NE(reader, 0u) << "the reader opens";
-  EXPECT_EQ(TaskbarEntriesOf(pid), 1);
+  EXPECT_TRUE(SettlesOnOneTaskbarEntry(pid)) << TaskbarEntriesOf(pid) << " entries";
   EXPECT_EQ(WindowsOf(pid).size(), 2u) << "the menu stays under the reader";
   QTest::qWait(500);
   Click(reader, {777, 18});
