@@ -31,10 +31,6 @@ const char* NextSpecial(const char* p, const char* end) {
   return p;
 }
 
-}  // namespace
-
-namespace {
-
 // Built by the compiler, so that the first document read does not pay for it.
 struct HexPairTable {
   std::array<std::int16_t, 65536> value{};
