@@ -10,7 +10,11 @@
 #include "tests/platform/TestForms.h"
 
 using namespace platform;
+using testforms::Hidden;
 using testforms::NewForm;
+using testforms::Ours;
+using testforms::OurStacking;
+using testforms::OurTaskbarEntries;
 using testforms::PlainForm;
 using testforms::RunModal;
 using testforms::WaitActive;
@@ -24,38 +28,12 @@ class DesktopTest : public ::testing::Test {
   void TearDown() override { testforms::HideAll(); }
 };
 
-bool Ours(desktop::WindowId window) {
-  for (const auto& form : Application->Forms())
-    if (WindowOf(form.get()) == window) return true;
-  return false;
-}
-
-// The taskbar entries that belong to the program.
-std::vector<desktop::WindowId> Entries() {
-  std::vector<desktop::WindowId> ours;
-  for (desktop::WindowId window : desktop::TaskbarEntries())
-    if (Ours(window)) ours.push_back(window);
-  return ours;
-}
-
 ::testing::AssertionResult EntryIs(const std::vector<const TForm*>& expected) {
   std::vector<desktop::WindowId> want;
   for (const TForm* form : expected) want.push_back(WindowOf(form));
-  if (desktop::WaitUntil([&] { return Entries() == want; }, 3000))
+  if (desktop::WaitUntil([&] { return OurTaskbarEntries() == want; }, 3000))
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << Entries().size() << " entries of the program";
-}
-
-// The program's managed windows, bottom first.
-std::vector<desktop::WindowId> OurStacking() {
-  std::vector<desktop::WindowId> ours;
-  for (desktop::WindowId window : desktop::ClientStacking())
-    if (Ours(window)) ours.push_back(window);
-  return ours;
-}
-
-bool Hidden(const TForm* form) {
-  return desktop::NetWmState(WindowOf(form)).contains("_NET_WM_STATE_HIDDEN");
+  return ::testing::AssertionFailure() << OurTaskbarEntries().size() << " entries of the program";
 }
 
 // What the window manager and the toolkit hold about the windows, for failure messages.

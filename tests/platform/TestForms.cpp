@@ -27,6 +27,31 @@ desktop::WindowId WindowOf(const TForm* form) {
   return static_cast<desktop::WindowId>(form->Widget()->winId());
 }
 
+bool Ours(desktop::WindowId window) {
+  for (const auto& form : platform::Application->Forms())
+    if (WindowOf(form.get()) == window) return true;
+  return false;
+}
+
+namespace {
+
+std::vector<desktop::WindowId> OursAmong(const std::vector<desktop::WindowId>& windows) {
+  std::vector<desktop::WindowId> ours;
+  for (desktop::WindowId window : windows)
+    if (Ours(window)) ours.push_back(window);
+  return ours;
+}
+
+}  // namespace
+
+std::vector<desktop::WindowId> OurStacking() { return OursAmong(desktop::ClientStacking()); }
+
+std::vector<desktop::WindowId> OurTaskbarEntries() { return OursAmong(desktop::TaskbarEntries()); }
+
+bool Hidden(const TForm* form) {
+  return desktop::NetWmState(WindowOf(form)).contains("_NET_WM_STATE_HIDDEN");
+}
+
 bool WaitMapped(const TForm* form) {
   return desktop::WaitUntil([form] {
     const QWindow* handle = form->Widget()->windowHandle();

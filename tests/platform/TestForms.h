@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 #include "platform/Application.h"
 #include "platform/Form.h"
@@ -30,6 +31,14 @@ F* NewForm() {
 }
 
 desktop::WindowId WindowOf(const platform::TForm* form);
+// Whether a window is one of the program's forms.
+bool Ours(desktop::WindowId window);
+// The program's managed windows, bottom first.
+std::vector<desktop::WindowId> OurStacking();
+// The taskbar entries that belong to the program.
+std::vector<desktop::WindowId> OurTaskbarEntries();
+// Whether the window manager holds the form's window hidden (minimised).
+bool Hidden(const platform::TForm* form);
 // Waits until the window manager manages the form's window and the toolkit has it on screen.
 bool WaitMapped(const platform::TForm* form);
 // Waits until the window manager holds the form's window active.

@@ -20,6 +20,7 @@
 
 using namespace platform;
 using testing_support::FixtureBook;
+using testing_support::NthOccurrence;
 using testing_support::RecordingSink;
 using testing_support::ScopedTempDir;
 
@@ -49,9 +50,7 @@ class Reader : public testing::Test {
     delete temp_;
   }
 
-  void SetUp() override {
-    searchf->hit_start = searchf->hit_length = searchf->hit_chapter = 0;
-  }
+  void SetUp() override { searchf->hit_start = searchf->hit_length = searchf->hit_chapter = 0; }
   void TearDown() override {
     if (bookf->Visible()) bookf->Close();
     // Let the window manager finish with the unmapped window before the next test maps it again.
@@ -83,12 +82,6 @@ class Reader : public testing::Test {
 
 ScopedTempDir* Reader::temp_ = nullptr;
 FixtureBook* Reader::book_ = nullptr;
-
-int Occurrence(const QString& text, const QString& word, int n) {
-  int pos = -1;
-  for (int i = 0; i <= n; ++i) pos = static_cast<int>(text.indexOf(word, pos + 1));
-  return pos;
-}
 
 }  // namespace
 
@@ -137,9 +130,9 @@ TEST_F(Reader, FindNextWalksTheOccurrencesWithoutWrappingAround) {
   ShowReader();
   OpenChapterByClick(1);
   const QString word = QStringLiteral("كتاب");
-  const int first = Occurrence(kChapter2, word, 0);
-  const int second = Occurrence(kChapter2, word, 1);
-  const int last = Occurrence(kChapter2, word, 2);
+  const int first = NthOccurrence(kChapter2, word, 0);
+  const int second = NthOccurrence(kChapter2, word, 1);
+  const int last = NthOccurrence(kChapter2, word, 2);
   ASSERT_EQ(last + word.size(), kChapter2.size()) << "the fixture's last word must end the text";
 
   struct Step {
@@ -171,7 +164,7 @@ TEST_F(Reader, FindNextStartsAfterASelectionTheUserMade) {
   bookf->RichEdit1->SetSelStart(0);
   bookf->RichEdit1->SetSelLength(3);
   FindNext(word);
-  EXPECT_EQ(bookf->RichEdit1->SelStart(), Occurrence(kChapter2, word, 1));
+  EXPECT_EQ(bookf->RichEdit1->SelStart(), NthOccurrence(kChapter2, word, 1));
 }
 
 TEST_F(Reader, LatinLettersMatchCase) {
@@ -195,7 +188,7 @@ TEST_F(Reader, EnterInTheListOrTheFindBoxRunsFindNextAndStillReachesTheControl) 
 
   bookf->ListBox1->List()->setFocus();
   QTest::keyClick(bookf->ListBox1->List(), Qt::Key_Return, Qt::ShiftModifier);
-  EXPECT_EQ(bookf->RichEdit1->SelStart(), Occurrence(kChapter2, QStringLiteral("الكتاب"), 1));
+  EXPECT_EQ(bookf->RichEdit1->SelStart(), NthOccurrence(kChapter2, QStringLiteral("الكتاب"), 1));
   EXPECT_EQ(bookf->RichEdit1->Text(), kChapter2) << "Enter in the list must not open a chapter";
 }
 
@@ -219,7 +212,8 @@ TEST_F(Reader, ShowingAppliesTheHitHandedOverBySearch) {
 
   // Find next goes on right after the hit.
   FindNext(QStringLiteral("و"));
-  EXPECT_EQ(bookf->RichEdit1->SelStart(), kChapter3.indexOf(u'و', searchf->hit_start + word.size()));
+  EXPECT_EQ(bookf->RichEdit1->SelStart(),
+            kChapter3.indexOf(u'و', searchf->hit_start + word.size()));
 }
 
 TEST_F(Reader, HighlightedHitTitleOutlivesAnotherChapterChosenLater) {

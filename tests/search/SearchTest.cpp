@@ -17,6 +17,7 @@
 
 using namespace platform;
 using testing_support::FixtureBook;
+using testing_support::NthOccurrence;
 using testing_support::RecordingSink;
 using testing_support::ScopedTempDir;
 
@@ -24,8 +25,8 @@ namespace {
 
 const QString kNotFound = QStringLiteral("ليس هناك نتائج للبحث");
 const QString kGap(21, u' ');
-const QStringList kTitles = {QStringLiteral("الأول"), QStringLiteral("الثاني"), QStringLiteral("الثالث"),
-                             QStringLiteral("الرابع")};
+const QStringList kTitles = {QStringLiteral("الأول"), QStringLiteral("الثاني"),
+                             QStringLiteral("الثالث"), QStringLiteral("الرابع")};
 // "حبر" three times in chapter 1, never in 2, twice in 3; "aa" and Latin case in chapter 4.
 const QString kChapter1 = QStringLiteral("الحبر أوّل الكتابة\r\nومن الحبر تولد الصفحة\r\nحبر وورق");
 const QString kChapter2 = QStringLiteral("ليس في هذا الفصل ما نبحث عنه");
@@ -65,7 +66,8 @@ class Search : public testing::Test {
 
   QStringList Lines() const {
     QStringList lines;
-    for (int i = 0; i < searchf->ListBox1->Items()->Count(); ++i) lines << (*searchf->ListBox1->Items())[i];
+    for (int i = 0; i < searchf->ListBox1->Items()->Count(); ++i)
+      lines << (*searchf->ListBox1->Items())[i];
     return lines;
   }
 
@@ -86,12 +88,6 @@ class Search : public testing::Test {
 ScopedTempDir* Search::temp_ = nullptr;
 FixtureBook* Search::book_ = nullptr;
 
-int Nth(const QString& text, const QString& word, int n) {
-  int pos = -1;
-  for (int i = 0; i <= n; ++i) pos = static_cast<int>(text.indexOf(word, pos + 1));
-  return pos;
-}
-
 }  // namespace
 
 TEST_F(Search, ListsOneLinePerHitChapterByChapterAndOpensTheFourthInTheReader) {
@@ -103,12 +99,12 @@ TEST_F(Search, ListsOneLinePerHitChapterByChapterAndOpensTheFourthInTheReader) {
                                 query + kGap + kTitles[0], query + kGap + kTitles[2],
                                 query + kGap + kTitles[2]};
   EXPECT_EQ(Lines(), expected);
-  const int firstInChapter3 = Nth(kChapter3, query, 0);
+  const int firstInChapter3 = NthOccurrence(kChapter3, query, 0);
   EXPECT_EQ(ser_hits[4].sel_start, firstInChapter3);
   EXPECT_EQ(ser_hits[4].sel_length, query.size());
   EXPECT_EQ(ser_hits[4].chapter, 3);
   EXPECT_EQ(ser_hits[4].title, kTitles[2]);
-  EXPECT_EQ(ser_hits[2].sel_start, Nth(kChapter1, query, 1));
+  EXPECT_EQ(ser_hits[2].sel_start, NthOccurrence(kChapter1, query, 1));
   // The chapter file stays, holding the last chapter searched.
   ASSERT_TRUE(QFile::exists(content::ChapterFile()));
 
@@ -130,7 +126,7 @@ TEST_F(Search, ListsOneLinePerHitChapterByChapterAndOpensTheFourthInTheReader) {
   OpenHit(1);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(bookf->Widget()));
   EXPECT_EQ(bookf->RichEdit1->Text(), kChapter1);
-  EXPECT_EQ(bookf->RichEdit1->SelStart(), Nth(kChapter1, query, 1));
+  EXPECT_EQ(bookf->RichEdit1->SelStart(), NthOccurrence(kChapter1, query, 1));
   EXPECT_EQ(bookf->RichEdit1->SelLength(), query.size());
   EXPECT_EQ(bookf->ListBox1->ItemIndex(), 0);
 }
@@ -206,7 +202,7 @@ TEST_F(Search, ClosingAndReopeningKeepsQueryAndHitsThatStillOpen) {
   ASSERT_EQ(Lines().size(), 5);
   OpenHit(2);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(bookf->Widget()));
-  EXPECT_EQ(bookf->RichEdit1->SelStart(), Nth(kChapter1, QStringLiteral("حبر"), 2));
+  EXPECT_EQ(bookf->RichEdit1->SelStart(), NthOccurrence(kChapter1, QStringLiteral("حبر"), 2));
 }
 
 TEST_F(Search, ReaderOpenedOverTheModalSearchTakesInput) {
@@ -221,7 +217,7 @@ TEST_F(Search, ReaderOpenedOverTheModalSearchTakesInput) {
     bookf->Edit1->SetText(QStringLiteral("حبر"));
     bookf->Edit1->SetFocus();
     QTest::keyClick(bookf->Edit1->LineEdit(), Qt::Key_Return);
-    EXPECT_EQ(bookf->RichEdit1->SelStart(), Nth(kChapter1, QStringLiteral("حبر"), 1));
+    EXPECT_EQ(bookf->RichEdit1->SelStart(), NthOccurrence(kChapter1, QStringLiteral("حبر"), 1));
     bookf->Close();
     checked = true;
     searchf->Close();

@@ -23,6 +23,8 @@
 
 using namespace platform;
 using testforms::ClickControl;
+using testforms::Hidden;
+using testforms::OurStacking;
 using testforms::RunModal;
 using testforms::WaitActive;
 using testforms::WaitMapped;
@@ -77,23 +79,6 @@ class MenuTest : public ::testing::Test {
   TNotifyEvent menu_show_;
   int menu_shows_ = 0;
 };
-
-bool Ours(desktop::WindowId window) {
-  for (const auto& form : Application->Forms())
-    if (WindowOf(form.get()) == window) return true;
-  return false;
-}
-
-std::vector<desktop::WindowId> OurStacking() {
-  std::vector<desktop::WindowId> ours;
-  for (desktop::WindowId window : desktop::ClientStacking())
-    if (Ours(window)) ours.push_back(window);
-  return ours;
-}
-
-bool Hidden(const TForm* form) {
-  return desktop::NetWmState(WindowOf(form)).contains("_NET_WM_STATE_HIDDEN");
-}
 
 }  // namespace
 
@@ -179,9 +164,7 @@ TEST_F(MenuTest, MinimisingFromTheReaderHidesEveryWindowAndRestoringBringsThemBa
       ASSERT_EQ(before, (std::vector<desktop::WindowId>{WindowOf(splashf), WindowOf(mainf),
                                                         WindowOf(bookf)}));
       // One taskbar entry, the program's, whatever is shown; the data window is never mapped.
-      std::vector<desktop::WindowId> entries;
-      for (desktop::WindowId window : desktop::TaskbarEntries())
-        if (Ours(window)) entries.push_back(window);
+      const std::vector<desktop::WindowId> entries = testforms::OurTaskbarEntries();
       ASSERT_EQ(entries, std::vector<desktop::WindowId>{WindowOf(splashf)});
       EXPECT_EQ(desktop::NetWmName(entries[0]), "Quillmere");
       EXPECT_EQ(desktop::IconLength(entries[0]), 2 + 48 * 48) << "the 48 x 48 MAINICON";

@@ -1,9 +1,9 @@
 #include "tests/support/TestSupport.h"
 
+#include <iconv.h>
 #include <zlib.h>
 
 #include <QFile>
-#include <iconv.h>
 
 #include "content/TempDir.h"
 
@@ -15,7 +15,9 @@ void RecordingSink::Show(platform::MessageKind kind, const QString& caption, con
   boxes.push_back({kind, caption, text});
 }
 
-ScopedTempDir::ScopedTempDir() { content::SetTempDirForTesting(dir_.path() + QStringLiteral("/tmp")); }
+ScopedTempDir::ScopedTempDir() {
+  content::SetTempDirForTesting(dir_.path() + QStringLiteral("/tmp"));
+}
 ScopedTempDir::~ScopedTempDir() { content::SetTempDirForTesting(QString()); }
 
 ScopedResources::ScopedResources() : previous_(platform::InstalledResources()) {}
@@ -39,7 +41,8 @@ QByteArray Deflate(const QByteArray& data, int level) {
   uLongf size = compressBound(static_cast<uLong>(data.size()));
   QByteArray out(static_cast<qsizetype>(size), '\0');
   compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-            reinterpret_cast<const Bytef*>(data.constData()), static_cast<uLong>(data.size()), level);
+            reinterpret_cast<const Bytef*>(data.constData()), static_cast<uLong>(data.size()),
+            level);
   out.resize(static_cast<qsizetype>(size));
   return out;
 }
@@ -66,6 +69,12 @@ QByteArray ToCp1256(const QString& text) {
 
 QString DataPath(const QString& name) {
   return QString::fromLocal8Bit(qgetenv("QUILLMERE_TEST_DATA")) + u'/' + name;
+}
+
+int NthOccurrence(const QString& text, const QString& word, int n) {
+  int pos = -1;
+  for (int i = 0; i <= n; ++i) pos = static_cast<int>(text.indexOf(word, pos + 1));
+  return pos;
 }
 
 }  // namespace testing_support

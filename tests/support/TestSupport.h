@@ -60,5 +60,8 @@ QByteArray ReadFile(const QString& path);
 QByteArray ToCp1256(const QString& text);
 // The folder of test fixtures (tests/data).
 QString DataPath(const QString& name);
+// Where the n-th (from 0) occurrence of word starts in text, each search starting one character
+// after the previous hit; -1 when there are fewer.
+int NthOccurrence(const QString& text, const QString& word, int n);
 
 }  // namespace testing_support
