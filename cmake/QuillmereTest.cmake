@@ -1,11 +1,15 @@
-# quillmere_add_test(NAME <name> SOURCES <files...> LIBS <libs...> [GUI] [SERIAL] [BOOK])
+# quillmere_add_test(NAME <name> SOURCES <files...> LIBS <libs...> [GUI] [SERIAL] [BOOK] [BARE])
 #   GUI    the test opens windows: it needs a display, so it runs one at a time
 #   SERIAL the test must not run beside others (shared printer, window manager)
 #   BOOK   link the real book's resources into the test
+#   BARE   link only LIBS and the fixture helpers, not the program's libraries
 function(quillmere_add_test)
-  cmake_parse_arguments(T "GUI;SERIAL;BOOK" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;SERIAL;BOOK;BARE" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock quillmere_testsupport)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock quillmere_testdata)
+  if(NOT T_BARE)
+    target_link_libraries(${T_NAME} PRIVATE quillmere_testsupport)
+  endif()
   if(T_BOOK)
     target_link_libraries(${T_NAME} PRIVATE quillmere_book)
   endif()

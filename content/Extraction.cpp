@@ -4,9 +4,9 @@
 
 #include "content/Catalogue.h"
 #include "content/TempDir.h"
-#include "platform/Exception.h"
-#include "platform/FileStream.h"
-#include "platform/Resources.h"
+#include "platform/base/Exception.h"
+#include "platform/system/FileStream.h"
+#include "platform/system/Resources.h"
 
 namespace content {
 namespace {

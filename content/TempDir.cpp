@@ -2,7 +2,7 @@
 
 #include <QStandardPaths>
 
-#include "platform/Files.h"
+#include "platform/system/Files.h"
 
 namespace content {
 namespace {

@@ -4,9 +4,9 @@
 #include "content/TempDir.h"
 #include "forms/search.h"
 #include "forms/work.h"
-#include "platform/Application.h"
-#include "platform/KeyboardLayout.h"
-#include "platform/MessageBox.h"
+#include "platform/core/Application.h"
+#include "platform/system/KeyboardLayout.h"
+#include "platform/core/MessageBox.h"
 
 using namespace platform;
 

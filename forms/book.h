@@ -1,10 +1,10 @@
 #pragma once
 
 #include "forms/frame.h"
-#include "platform/Edit.h"
-#include "platform/ListBox.h"
-#include "platform/PopupMenu.h"
-#include "platform/RichEdit.h"
+#include "platform/controls/Edit.h"
+#include "platform/controls/ListBox.h"
+#include "platform/controls/PopupMenu.h"
+#include "platform/controls/RichEdit.h"
 
 // The reader: chapter titles above, the open chapter below, find next, copy and print.
 class Tbookf : public TSkinnedForm {

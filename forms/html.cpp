@@ -1,6 +1,6 @@
 #include "forms/html.h"
 
-#include "platform/Application.h"
+#include "platform/core/Application.h"
 
 using namespace platform;
 

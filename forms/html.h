@@ -1,7 +1,7 @@
 #pragma once
 
 #include "forms/frame.h"
-#include "platform/WebBrowser.h"
+#include "platform/controls/WebBrowser.h"
 
 // The information page window: a browser in the middle of its skin.
 class Thtmlf : public TSkinnedForm {

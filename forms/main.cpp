@@ -7,7 +7,7 @@
 #include "forms/search.h"
 #include "forms/splash.h"
 #include "forms/work.h"
-#include "platform/Application.h"
+#include "platform/core/Application.h"
 
 using namespace platform;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "forms/frame.h"
-#include "platform/Timer.h"
+#include "platform/core/Timer.h"
 
 // The main menu: five painted entries, exit and minimise.
 class Tmainf : public TSkinnedForm {

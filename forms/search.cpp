@@ -4,8 +4,8 @@
 #include "content/TempDir.h"
 #include "forms/book.h"
 #include "forms/work.h"
-#include "platform/Application.h"
-#include "platform/MessageBox.h"
+#include "platform/core/Application.h"
+#include "platform/core/MessageBox.h"
 
 using namespace platform;
 

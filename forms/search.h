@@ -3,9 +3,9 @@
 #include <array>
 
 #include "forms/frame.h"
-#include "platform/Edit.h"
-#include "platform/ListBox.h"
-#include "platform/RichEdit.h"
+#include "platform/controls/Edit.h"
+#include "platform/controls/ListBox.h"
+#include "platform/controls/RichEdit.h"
 
 // One hit of the whole-book search.
 struct Tser_table {

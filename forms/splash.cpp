@@ -1,7 +1,7 @@
 #include "forms/splash.h"
 
 #include "forms/main.h"
-#include "platform/Application.h"
+#include "platform/core/Application.h"
 
 using namespace platform;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "forms/frame.h"
-#include "platform/Timer.h"
+#include "platform/core/Timer.h"
 
 // The splash picture at start and the farewell picture at the end; the main window.
 class Tsplashf : public TSkinnedForm {

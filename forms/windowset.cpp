@@ -6,7 +6,7 @@
 #include "forms/search.h"
 #include "forms/splash.h"
 #include "forms/work.h"
-#include "platform/Application.h"
+#include "platform/core/Application.h"
 
 void CreateWindowSet() {
   platform::Application->CreateForm(splashf);

@@ -22,7 +22,7 @@
 #include "forms/splash.h"
 #include "forms/work.h"
 #include "forms/windowset.h"
-#include "platform/Application.h"
+#include "platform/core/Application.h"
 
 #include "../MonotonicClock.h"
 

@@ -24,9 +24,9 @@
 #include <vector>
 
 #include "../MonotonicClock.h"
-#include "platform/Form.h"
-#include "platform/RichEdit.h"
-#include "platform/richtext/FontMap.h"
+#include "platform/core/Form.h"
+#include "platform/controls/RichEdit.h"
+#include "platform/richview/FontMap.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/TextModel.h"
 

@@ -12,7 +12,7 @@
 #include "content/TempDir.h"
 #include "forms/search.h"
 #include "forms/work.h"
-#include "platform/Application.h"
+#include "platform/core/Application.h"
 #include "tests/support/FixtureBook.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "platform/Exception.h"
+#include "platform/base/Exception.h"
 #include "platform/richtext/PlainTextReader.h"
 #include "platform/richtext/RtfReader.h"
 

@@ -1,5 +1,5 @@
 // The web engine, loaded by the program at its first page.
-#include "platform/WebEngineModule.h"
+#include "platform/webengine/WebEngineModule.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -8,7 +8,7 @@
 #include "forms/html.h"
 #include "forms/main.h"
 #include "forms/search.h"
-#include "platform/Application.h"
+#include "platform/core/Application.h"
 #include "tests/support/FixtureBook.h"
 
 using namespace platform;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "JpegProbe.h"
-#include "platform/Resources.h"
+#include "platform/system/Resources.h"
 #include "tests/support/TestSupport.h"
 
 using testing_support::ReadFile;

@@ -10,7 +10,7 @@
 
 #include "content/Extraction.h"
 #include "content/TempDir.h"
-#include "platform/Exception.h"
+#include "platform/base/Exception.h"
 #include "tests/support/TestSupport.h"
 
 using testing_support::Deflate;

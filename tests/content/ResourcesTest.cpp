@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "content/Catalogue.h"
-#include "platform/Exception.h"
-#include "platform/Resources.h"
+#include "platform/base/Exception.h"
+#include "platform/system/Resources.h"
 #include "tests/support/TestSupport.h"
 
 using testing_support::ScopedResources;

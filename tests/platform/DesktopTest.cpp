@@ -6,7 +6,7 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "platform/Label.h"
+#include "platform/controls/Label.h"
 #include "tests/platform/TestForms.h"
 
 using namespace platform;

@@ -9,10 +9,10 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "platform/Edit.h"
-#include "platform/Exception.h"
-#include "platform/Label.h"
-#include "platform/Timer.h"
+#include "platform/controls/Edit.h"
+#include "platform/base/Exception.h"
+#include "platform/controls/Label.h"
+#include "platform/core/Timer.h"
 #include "tests/platform/TestForms.h"
 #include "tests/support/TestSupport.h"
 

@@ -9,8 +9,8 @@
 #include <QWindow>
 #include <cmath>
 
-#include "platform/Image.h"
-#include "platform/Label.h"
+#include "platform/controls/Image.h"
+#include "platform/controls/Label.h"
 #include "tests/platform/TestForms.h"
 
 using namespace platform;

@@ -8,10 +8,10 @@
 #include <QTest>
 #include <QWindow>
 
-#include "platform/Edit.h"
-#include "platform/Image.h"
-#include "platform/Label.h"
-#include "platform/ListBox.h"
+#include "platform/controls/Edit.h"
+#include "platform/controls/Image.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/ListBox.h"
 #include "tests/platform/TestForms.h"
 
 using namespace platform;

@@ -12,9 +12,9 @@
 #include <QWindow>
 #include <cstdio>
 
-#include "platform/Exception.h"
-#include "platform/Image.h"
-#include "platform/JpegDecoder.h"
+#include "platform/base/Exception.h"
+#include "platform/controls/Image.h"
+#include "platform/system/JpegDecoder.h"
 #include "tests/platform/TestForms.h"
 
 using namespace platform;

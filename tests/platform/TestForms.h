@@ -4,8 +4,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/Application.h"
-#include "platform/Form.h"
+#include "platform/core/Application.h"
+#include "platform/core/Form.h"
 #include "tests/platform/Desktop.h"
 
 namespace testforms {

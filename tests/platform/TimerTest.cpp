@@ -5,8 +5,8 @@
 #include <QElapsedTimer>
 #include <QTest>
 
-#include "platform/Exception.h"
-#include "platform/Timer.h"
+#include "platform/base/Exception.h"
+#include "platform/core/Timer.h"
 #include "tests/platform/TestForms.h"
 #include "tests/support/TestSupport.h"
 

@@ -7,8 +7,8 @@
 
 #include "content/TempDir.h"
 #include "forms/book.h"
-#include "platform/Application.h"
-#include "platform/Printer.h"
+#include "platform/core/Application.h"
+#include "platform/system/Printer.h"
 #include "tests/print/Spooler.h"
 #include "tests/support/FixtureBook.h"
 

@@ -6,8 +6,8 @@
 
 #include "content/TempDir.h"
 #include "forms/book.h"
-#include "platform/RichEdit.h"
-#include "platform/richtext/FontMap.h"
+#include "platform/controls/RichEdit.h"
+#include "platform/richview/FontMap.h"
 #include "tests/support/TestSupport.h"
 
 namespace testing_support {

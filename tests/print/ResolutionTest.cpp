@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "forms/book.h"
-#include "platform/Printer.h"
+#include "platform/system/Printer.h"
 #include "tests/print/PrintFixtures.h"
 #include "tests/print/Spooler.h"
 #include "tests/support/FixtureBook.h"

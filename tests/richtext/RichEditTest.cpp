@@ -16,11 +16,11 @@
 #include <QTimer>
 #include <memory>
 
-#include "platform/Exception.h"
-#include "platform/Form.h"
-#include "platform/PopupMenu.h"
-#include "platform/RichEdit.h"
-#include "platform/richtext/FontMap.h"
+#include "platform/base/Exception.h"
+#include "platform/core/Form.h"
+#include "platform/controls/PopupMenu.h"
+#include "platform/controls/RichEdit.h"
+#include "platform/richview/FontMap.h"
 #include "platform/richtext/TextModel.h"
 #include "tests/support/TestSupport.h"
 

@@ -12,7 +12,7 @@
 #include "forms/book.h"
 #include "forms/search.h"
 #include "forms/work.h"
-#include "platform/Application.h"
+#include "platform/core/Application.h"
 #include "tests/support/FixtureBook.h"
 
 using namespace platform;

@@ -12,8 +12,8 @@
 
 #include "forms/main.h"
 #include "forms/splash.h"
-#include "platform/Application.h"
-#include "platform/Resources.h"
+#include "platform/core/Application.h"
+#include "platform/system/Resources.h"
 #include "tests/platform/TestForms.h"
 #include "tests/support/FixtureBook.h"
 #include "tests/support/TestSupport.h"

@@ -24,8 +24,8 @@
 #include "forms/splash.h"
 #include "forms/work.h"
 #include "forms/windowset.h"
-#include "platform/Application.h"
-#include "platform/MessageBox.h"
+#include "platform/core/Application.h"
+#include "platform/core/MessageBox.h"
 #include "tests/platform/Desktop.h"
 
 using namespace platform;

@@ -12,7 +12,7 @@
 #include "forms/splash.h"
 #include "forms/work.h"
 #include "forms/windowset.h"
-#include "platform/Application.h"
+#include "platform/core/Application.h"
 #include "tests/support/TestSupport.h"
 
 using namespace platform;

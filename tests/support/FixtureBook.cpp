@@ -9,7 +9,7 @@
 #include "forms/search.h"
 #include "forms/splash.h"
 #include "forms/work.h"
-#include "platform/Application.h"
+#include "platform/core/Application.h"
 
 namespace testing_support {
 

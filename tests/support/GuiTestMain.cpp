@@ -1,7 +1,7 @@
 // Test entry for tests that need the program's application object and a display.
 #include <gtest/gtest.h>
 
-#include "platform/Application.h"
+#include "platform/core/Application.h"
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);

@@ -4,8 +4,9 @@
 #include <QTemporaryDir>
 #include <vector>
 
-#include "platform/MessageBox.h"
-#include "platform/Resources.h"
+#include "platform/core/MessageBox.h"
+#include "tests/support/TestData.h"
+#include "platform/system/Resources.h"
 
 namespace testing_support {
 
@@ -54,14 +55,5 @@ class ScopedResources {
   std::vector<platform::ResourceEntry> entries_;
   platform::ResourceTable previous_;
 };
-
-QByteArray Deflate(const QByteArray& data, int level = 9);
-QByteArray ReadFile(const QString& path);
-QByteArray ToCp1256(const QString& text);
-// The folder of test fixtures (tests/data).
-QString DataPath(const QString& name);
-// Where the n-th (from 0) occurrence of word starts in text, each search starting one character
-// after the previous hit; -1 when there are fewer.
-int NthOccurrence(const QString& text, const QString& word, int n);
 
 }  // namespace testing_support

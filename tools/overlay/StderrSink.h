@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/MessageBox.h"
+#include "platform/core/MessageBox.h"
 
 // A tool has no one to click a message box away: boxes go to the standard error instead.
 class StderrSink : public platform::MessageSink {

@@ -18,9 +18,9 @@
 #include "forms/splash.h"
 #include "forms/work.h"
 #include "forms/windowset.h"
-#include "platform/Application.h"
-#include "platform/Image.h"
-#include "platform/Label.h"
+#include "platform/core/Application.h"
+#include "platform/controls/Image.h"
+#include "platform/controls/Label.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/Exception.h"
+#include "platform/base/Exception.h"
 #include "platform/richtext/DocumentLoader.h"
 #include "platform/richtext/TextModel.h"
 

@@ -1,0 +1,68 @@
+#include "platform/controls/Label.h"
+
+#include <QAccessibleWidget>
+
+#include "platform/core/Application.h"
+#include "platform/core/Form.h"
+#include "platform/core/FormWindow.h"
+#include "platform/controls/HotSpotWidget.h"
+
+namespace platform {
+
+namespace {
+
+// A hot spot is a button to assistive technology: its name and description are what the picture
+// beneath it says, and pressing it clicks it.
+class HotSpotAccessible : public QAccessibleWidget {
+ public:
+  HotSpotAccessible(QWidget* widget, TLabel* label)
+      : QAccessibleWidget(widget, QAccessible::Button), label_(label) {}
+  QStringList actionNames() const override { return {pressAction()}; }
+  void doAction(const QString& action) override {
+    if (action == pressAction()) label_->Click();
+  }
+
+ private:
+  TLabel* label_;
+};
+
+QAccessibleInterface* HotSpotAccessibleFactory(const QString&, QObject* object) {
+  if (auto* hot_spot = qobject_cast<HotSpotWidget*>(object))
+    return new HotSpotAccessible(hot_spot, hot_spot->Label());
+  return nullptr;
+}
+
+}  // namespace
+
+HotSpotWidget::HotSpotWidget(TLabel* label, QWidget* parent) : QWidget(parent), label_(label) {
+  setAttribute(Qt::WA_NoSystemBackground);
+  setAttribute(Qt::WA_TranslucentBackground);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void HotSpotWidget::mousePressEvent(QMouseEvent* event) { FormWindow::ForwardToForm(this, event); }
+void HotSpotWidget::mouseReleaseEvent(QMouseEvent* event) {
+  FormWindow::ForwardToForm(this, event);
+}
+void HotSpotWidget::mouseMoveEvent(QMouseEvent* event) { FormWindow::ForwardToForm(this, event); }
+
+TLabel::TLabel(TForm* owner, const QString& name)
+    : TControl(owner, name), widget_(std::make_unique<HotSpotWidget>(this, owner->Widget())) {
+  widget_->setObjectName(name);
+  static const bool factory_installed = (QAccessible::installFactory(HotSpotAccessibleFactory), true);
+  (void)factory_installed;
+}
+
+TLabel::~TLabel() = default;
+
+QWidget* TLabel::Widget() const { return widget_.get(); }
+
+void TLabel::MouseMove(TShiftState shift, int x, int y) {
+  Fire(OnMouseMove, static_cast<TObject*>(this), shift, x, y);
+}
+
+void TLabel::MouseLeave() { Fire(OnMouseLeave, static_cast<TObject*>(this)); }
+
+void TLabel::Click() { Fire(OnClick, static_cast<TObject*>(this)); }
+
+}  // namespace platform

@@ -1,0 +1,202 @@
+#include "platform/controls/RichEdit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+
+#include "platform/controls/DeferredWidget.h"
+#include "platform/core/Form.h"
+#include "platform/richview/DocumentBuilder.h"
+#include "platform/richtext/DocumentLoader.h"
+#include "platform/richview/FontMap.h"
+#include "platform/richview/RichTextWidget.h"
+#include "platform/richview/SelectionExport.h"
+#include "platform/richtext/TextModel.h"
+
+namespace platform {
+
+
+// The model is the content; the Qt document exists only once the widget has been about to
+// show, so that views nobody sees (a data holder, a search's hidden view) cost no layout.
+struct TRichEdit::Impl {
+  TextModel model;
+  int sel_start = 0;
+  int sel_length = 0;
+  std::unique_ptr<DeferredWidget> host;
+  RichTextWidget* edit = nullptr;  // made at the first showing, a child of the host
+  TPopupMenu* popup = nullptr;
+  TScrollStyle scroll_bars = TScrollStyle::ssNone;
+  bool flat = false;
+  std::unique_ptr<QTextDocument> document;
+  bool document_current = false;
+  bool scroll_pending = false;
+  bool syncing = false;  // the view's selection is being set from the model
+
+  QWidget* MakeEditor(QWidget* parent);
+  void ApplySettings();
+  void Render();
+  void ShowSelection(bool scroll);
+  void TakeSelectionFromView();
+};
+
+QWidget* TRichEdit::Impl::MakeEditor(QWidget* parent) {
+  edit = new RichTextWidget(parent);
+  ApplySettings();
+  edit->about_to_show = [this] {
+    if (!document_current) Render();
+  };
+  QObject::connect(edit, &QTextEdit::cursorPositionChanged, [this] { TakeSelectionFromView(); });
+  QObject::connect(edit, &QTextEdit::selectionChanged, [this] { TakeSelectionFromView(); });
+  return edit;
+}
+
+void TRichEdit::Impl::ApplySettings() {
+  if (!edit) return;
+  const bool vertical = scroll_bars == TScrollStyle::ssVertical || scroll_bars == TScrollStyle::ssBoth;
+  const bool horizontal =
+      scroll_bars == TScrollStyle::ssHorizontal || scroll_bars == TScrollStyle::ssBoth;
+  edit->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  edit->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  edit->setFrameShape(flat ? QFrame::NoFrame : QFrame::StyledPanel);
+  edit->SetPopupMenu(popup);
+}
+
+void TRichEdit::Impl::Render() {
+  std::unique_ptr<QTextDocument> built = BuildTextDocument(model);
+  syncing = true;
+  const QFont face = built->defaultFont();
+  edit->setDocument(built.get());
+  built->setDefaultFont(face);
+  document = std::move(built);  // the previous document goes only once it is no longer shown
+  document_current = true;
+  edit->verticalScrollBar()->setValue(0);
+  edit->horizontalScrollBar()->setValue(0);
+  syncing = false;
+  ShowSelection(scroll_pending);
+}
+
+void TRichEdit::Impl::ShowSelection(bool scroll) {
+  if (!document_current) {
+    scroll_pending = scroll_pending || scroll;
+    return;
+  }
+  scroll_pending = false;
+  QTextCursor cursor(document.get());
+  cursor.setPosition(model.ToDocumentPosition(sel_start));
+  cursor.setPosition(model.ToDocumentPosition(sel_start + sel_length), QTextCursor::KeepAnchor);
+  syncing = true;
+  edit->setTextCursor(cursor);
+  syncing = false;
+  if (scroll) edit->ensureCursorVisible();
+}
+
+void TRichEdit::Impl::TakeSelectionFromView() {
+  if (syncing || !document_current) return;
+  const QTextCursor cursor = edit->textCursor();
+  const int start = model.FromDocumentPosition(cursor.selectionStart());
+  const int end = model.FromDocumentPosition(cursor.selectionEnd());
+  sel_start = start;
+  sel_length = end - start;
+}
+
+void TRichEditLines::LoadFromFile(const QString& path) {
+  TRichEdit::Impl* impl = owner_->impl();
+  DocumentLoader::LoadFile(path, owner_->BiDiMode() == TBiDiMode::bdRightToLeft, impl->model);
+  impl->sel_start = 0;
+  impl->sel_length = 0;
+  impl->scroll_pending = false;
+  impl->document_current = false;
+  if (impl->edit && impl->edit->isVisible()) impl->Render();
+}
+
+int TRichEditLines::Count() const { return owner_->Model().LineCount(); }
+
+QString TRichEditLines::operator[](int index) const {
+  return owner_->Model().Line(index).toString();
+}
+
+TRichEdit::TRichEdit(TForm* owner, const QString& name)
+    : TControl(owner, name), impl_(std::make_unique<Impl>()), lines_(this) {
+  Impl* impl = impl_.get();
+  impl->host = std::make_unique<DeferredWidget>(
+      owner->Widget(), [impl](QWidget* parent) { return impl->MakeEditor(parent); });
+  impl->host->setObjectName(name);
+}
+
+TRichEdit::~TRichEdit() {
+  // The widget lets go of the document before either is deleted.
+  impl_->host.reset();
+  impl_->edit = nullptr;
+  impl_->document.reset();
+}
+
+QWidget* TRichEdit::Widget() const { return impl_->host.get(); }
+
+const QString& TRichEdit::Text() const { return impl_->model.Text(); }
+int TRichEdit::GetTextLen() const { return impl_->model.Length(); }
+const TextModel& TRichEdit::Model() const { return impl_->model; }
+void TRichEdit::SetBookFace(const QString& family) { FontMap::SetBookFace(family); }
+
+int TRichEdit::SelStart() const { return impl_->sel_start; }
+
+void TRichEdit::SetSelStart(int position) {
+  impl_->sel_start = std::clamp(position, 0, GetTextLen());
+  impl_->sel_length = 0;
+  impl_->ShowSelection(false);
+}
+
+int TRichEdit::SelLength() const { return impl_->sel_length; }
+
+void TRichEdit::SetSelLength(int length) {
+  impl_->sel_length = std::clamp(length, 0, GetTextLen() - impl_->sel_start);
+  impl_->ShowSelection(true);
+}
+
+QString TRichEdit::SelText() const { return Text().mid(impl_->sel_start, impl_->sel_length); }
+
+int TRichEdit::FindText(const QString& text, int start, int length, TSearchTypes options) const {
+  return impl_->model.Find(text, start, length, (options & stMatchCase) != 0);
+}
+
+void TRichEdit::SetFocus() { TControl::SetFocus(); }
+
+long TRichEdit::Perform(unsigned message, unsigned long, long) {
+  if (message == EM_SCROLLCARET) impl_->ShowSelection(true);
+  return 0;
+}
+
+void TRichEdit::CopyToClipboard() {
+  if (impl_->sel_length <= 0) return;
+  auto* data = new QMimeData;
+  data->setText(SelectionExport::PlainText(impl_->model, impl_->sel_start, impl_->sel_length));
+  data->setHtml(SelectionExport::Html(impl_->model, impl_->sel_start, impl_->sel_length));
+  QApplication::clipboard()->setMimeData(data);
+}
+
+void TRichEdit::SetReadOnly(bool) {
+  // The toolkit widget is read-only whatever the setting: the model is the content.
+}
+
+void TRichEdit::SetScrollBars(TScrollStyle style) {
+  impl_->scroll_bars = style;
+  impl_->ApplySettings();
+}
+
+void TRichEdit::SetFlat(bool flat) {
+  impl_->flat = flat;
+  impl_->ApplySettings();
+}
+
+void TRichEdit::SetPopupMenu(TPopupMenu* menu) {
+  impl_->popup = menu;
+  impl_->ApplySettings();
+}
+
+void TRichEdit::SetColor(TColor color) { TControl::SetColor(color); }
+void TRichEdit::SetBiDiMode(TBiDiMode mode) { TControl::SetBiDiMode(mode); }
+
+}  // namespace platform

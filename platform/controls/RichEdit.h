@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <memory>
+
+#include "platform/core/Control.h"
+#include "platform/core/Rect.h"
+
+class QTextEdit;
+
+namespace platform {
+
+class TRichEdit;
+class TPopupMenu;
+class TextModel;
+
+enum TSearchType : unsigned { stWholeWord = 1, stMatchCase = 2 };
+using TSearchTypes = unsigned;
+enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+constexpr unsigned EM_SCROLLCARET = 0x00B7;
+
+// The lines of a rich text view, counted as paragraphs.
+class TRichEditLines {
+ public:
+  explicit TRichEditLines(TRichEdit* owner) : owner_(owner) {}
+  // Replaces the whole content with the file, read as RTF or, when it is not RTF, as plain
+  // Windows-1256 text. Throws Exception("Cannot open file <path>") or
+  // Exception("Failed to Load Stream").
+  void LoadFromFile(const QString& path);
+  // An empty last line is not counted.
+  int Count() const;
+  QString operator[](int index) const;
+
+ private:
+  TRichEdit* owner_;
+};
+
+// A read-mostly rich text view. Positions count UTF-16 characters of the plain text, each
+// paragraph end being the two characters CR LF. A view whose form is never shown keeps only
+// its model.
+class TRichEdit : public TControl {
+ public:
+  TRichEdit(TForm* owner, const QString& name);
+  ~TRichEdit() override;
+  QWidget* Widget() const override;
+
+  TRichEditLines* Lines() { return &lines_; }
+  const QString& Text() const;
+  int GetTextLen() const;
+
+  int SelStart() const;
+  void SetSelStart(int position);
+  int SelLength() const;
+  // The start stays; the end is clamped at the end of the text; the caret is scrolled into view.
+  void SetSelLength(int length);
+  QString SelText() const;
+
+  // First occurrence of text in [start, start + length), or -1; an empty text is never found.
+  int FindText(const QString& text, int start, int length, TSearchTypes options) const;
+
+  void SetFocus() override;
+  long Perform(unsigned message, unsigned long wparam, long lparam);
+  void CopyToClipboard();
+
+  void SetReadOnly(bool on);
+  void SetScrollBars(TScrollStyle style);
+  void SetFlat(bool flat);
+  void SetPopupMenu(TPopupMenu* menu);
+  void SetColor(TColor color) override;
+  void SetBiDiMode(TBiDiMode mode) override;
+
+  // The printed area of every page, in printer device pixels.
+  void SetPageRect(const TRect& rect) { page_rect_ = rect; }
+  TRect PageRect() const { return page_rect_; }
+  // Prints the whole content as one job named caption on the default printer.
+  void Print(const QString& caption);
+
+  // The content as read: text, runs and paragraph formats (what the view and the printed page
+  // show).
+  const TextModel& Model() const;
+  // The face that fonts named by documents but missing here are shown in (every view).
+  static void SetBookFace(const QString& family);
+
+  // Internal: the model and the view.
+  struct Impl;
+  Impl* impl() const { return impl_.get(); }
+
+ private:
+  std::unique_ptr<Impl> impl_;
+  TRichEditLines lines_;
+  TRect page_rect_;
+};
+
+}  // namespace platform

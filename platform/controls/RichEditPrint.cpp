@@ -1,0 +1,129 @@
+#include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
+#include <QPrinter>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <vector>
+
+#include "platform/system/Printer.h"
+#include "platform/controls/RichEdit.h"
+#include "platform/richview/DocumentBuilder.h"
+#include "platform/richtext/TextModel.h"
+
+namespace platform {
+
+namespace {
+
+constexpr qint64 kTwipsPerInch = 1440;
+
+// A laid-out line: where it lies in the document, and the view's position of its first
+// character.
+struct PrintedLine {
+  qreal top;
+  qreal bottom;
+  int first;
+};
+
+std::vector<PrintedLine> LinesOf(QTextDocument& document, const TextModel& model) {
+  std::vector<PrintedLine> lines;
+  const std::vector<Paragraph>& paragraphs = model.Paragraphs();
+  // One block per paragraph; otherwise count every block end as the view's CR LF.
+  const bool one_block_each = document.blockCount() == static_cast<int>(paragraphs.size());
+  QAbstractTextDocumentLayout* layout = document.documentLayout();
+  int n = 0;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next(), ++n) {
+    const qreal top = layout->blockBoundingRect(block).top();
+    const int start =
+        one_block_each ? paragraphs[static_cast<std::size_t>(n)].start : block.position() + n;
+    const QTextLayout* text = block.layout();
+    for (int i = 0; i < text->lineCount(); ++i) {
+      const QTextLine line = text->lineAt(i);
+      lines.push_back({top + line.y(), top + line.y() + line.height(), start + line.textStart()});
+    }
+  }
+  return lines;
+}
+
+// Draws the lines from first on that fit into area, at its top; returns the first line left
+// over. A line taller than the area still gets a page of its own, so every page moves on.
+std::size_t PrintPage(QPainter& canvas, QTextDocument& document,
+                      const std::vector<PrintedLine>& lines, std::size_t first, const QRect& area) {
+  if (first >= lines.size()) return first;
+  const qreal top = lines[first].top;
+  std::size_t end = first + 1;
+  while (end < lines.size() && lines[end].bottom - top <= area.height()) ++end;
+  const qreal bottom = lines[end - 1].bottom;
+
+  canvas.save();
+  canvas.setClipRect(area);
+  canvas.translate(area.left(), area.top() - top);
+  QAbstractTextDocumentLayout::PaintContext context;
+  context.palette.setColor(QPalette::Text, Qt::black);
+  // The layout draws every line that touches the clip; keeping it half a pixel inside the page's
+  // lines leaves the next page's first line out.
+  context.clip = QRectF(0, top, area.width(), std::max<qreal>(bottom - top - 0.5, 0.5));
+  document.documentLayout()->draw(&canvas, context);
+  canvas.restore();
+  return end;
+}
+
+// Device pixels to twips and back by the printer's own resolution, each step dropping the
+// remainder as the conversion into twips always has.
+int ThroughTwips(int pixels, int dpi) {
+  const qint64 twips = pixels * kTwipsPerInch / dpi;
+  return static_cast<int>(twips * dpi / kTwipsPerInch);
+}
+
+// The page rectangle on the device. Parts of it beyond the printable area would be lost at low
+// resolutions (at 300 dpi the rectangle is larger than the sheet), so it is cut to that area;
+// where it fits, it is used as it is.
+QRect PrintArea(const TRect& rect, TPrinter& printer) {
+  const int dpi_x = printer.LogPixelsX();
+  const int dpi_y = printer.LogPixelsY();
+  const QRect area(
+      QPoint(ThroughTwips(rect.Left, dpi_x), ThroughTwips(rect.Top, dpi_y)),
+      QPoint(ThroughTwips(rect.Right, dpi_x) - 1, ThroughTwips(rect.Bottom, dpi_y) - 1));
+  const QRect printable = printer.PrintableArea();
+  const QRect clipped = area.intersected(printable);
+  return clipped.isEmpty() ? printable : clipped;
+}
+
+void PrintPages(TPrinter& printer, const TextModel& model, const TRect& rect) {
+  const QRect area = PrintArea(rect, printer);
+  std::unique_ptr<QTextDocument> document = BuildTextDocument(model);
+  // Laid out for the printer itself: its font metrics, and lengths scaled to its resolution.
+  document->documentLayout()->setPaintDevice(printer.Handle());
+  document->setDocumentMargin(0);
+  document->setTextWidth(area.width());
+  const std::vector<PrintedLine> lines = LinesOf(*document, model);
+
+  const int max_len = model.Length();
+  std::size_t next = 0;
+  for (;;) {
+    next = PrintPage(*printer.Canvas(), *document, lines, next, area);
+    const int last_char = next < lines.size() ? lines[next].first : max_len;
+    // The program stays responsive while the job is built; a print asked for meanwhile is
+    // refused by the printer, which is busy.
+    QCoreApplication::processEvents();
+    if (last_char >= max_len) break;
+    printer.NewPage();
+  }
+}
+
+}  // namespace
+
+void TRichEdit::Print(const QString& caption) {
+  TPrinter* printer = platform::Printer();
+  printer->SetTitle(caption);
+  printer->BeginDoc();
+  try {
+    PrintPages(*printer, Model(), PageRect());
+  } catch (...) {
+    printer->Abort();
+    throw;
+  }
+  printer->EndDoc();
+}
+
+}  // namespace platform

@@ -1,0 +1,86 @@
+#include "platform/controls/WebBrowser.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "platform/core/Application.h"
+#include "platform/base/Exception.h"
+#include "platform/core/Form.h"
+#include "platform/webengine/WebEngineModule.h"
+
+namespace platform {
+
+namespace {
+
+// The module lies beside the program's libraries: <prefix>/lib/quillmere next to <prefix>/bin,
+// which holds both for the installed program and for the build tree.
+CreateWebEngineView LoadEngineModule(QString* error) {
+  static QLibrary module;
+  static CreateWebEngineView create = nullptr;
+  if (create) return create;
+  module.setFileName(QCoreApplication::applicationDirPath() +
+                     QStringLiteral("/../lib/quillmere/libquillmere_webengine.so"));
+  create = reinterpret_cast<CreateWebEngineView>(module.resolve(kCreateWebEngineViewSymbol));
+  if (!create) *error = QStringLiteral("The web engine cannot be loaded: %1").arg(module.errorString());
+  return create;
+}
+
+}  // namespace
+
+// The control's rectangle; the engine's view fills it once the first page is asked for.
+class WebBrowserHost : public QWidget {
+ public:
+  WebBrowserHost(TWebBrowser* browser, QWidget* parent) : QWidget(parent), browser_(browser) {
+    setFocusPolicy(Qt::StrongFocus);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+  }
+
+  QWebEngineView* View() const { return engine_ ? engine_->View() : nullptr; }
+
+  WebEngineModuleView* Engine() {
+    if (!engine_) Start();
+    return engine_.get();
+  }
+
+ private:
+  void Start() {
+    QString error;
+    const CreateWebEngineView create = LoadEngineModule(&error);
+    if (create) engine_.reset(create(this, &error));
+    if (!engine_) throw Exception(error);
+    engine_->SetLoadFinished(
+        [this](bool) { Fire(browser_->OnDocumentComplete, static_cast<TObject*>(browser_)); });
+    QWidget* view = engine_->Widget();
+    layout()->addWidget(view);
+    setFocusProxy(view);
+    view->show();
+  }
+
+  TWebBrowser* browser_;
+  std::unique_ptr<WebEngineModuleView> engine_;
+};
+
+TWebBrowser::TWebBrowser(TForm* owner, const QString& name)
+    : TControl(owner, name), host_(std::make_unique<WebBrowserHost>(this, owner->Widget())) {
+  host_->setObjectName(name);
+}
+
+TWebBrowser::~TWebBrowser() = default;
+
+QWidget* TWebBrowser::Widget() const { return host_.get(); }
+
+QWebEngineView* TWebBrowser::View() const { return host_->View(); }
+
+void TWebBrowser::Navigate(const QString& path) {
+  const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+  if (path.isEmpty() || !url.isValid())
+    throw Exception(QStringLiteral("Invalid address \"%1\"").arg(path));
+  host_->Engine()->Load(url);
+}
+
+}  // namespace platform

@@ -1,0 +1,349 @@
+#include "platform/core/Form.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Application.h"
+#include "platform/base/Exception.h"
+#include "platform/core/FormWindow.h"
+#include "platform/system/X11Ewmh.h"
+
+namespace platform {
+namespace {
+
+Word VirtualKey(const QKeyEvent* event) {
+  const int key = event->key();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) return VK_RETURN;
+  if (key == Qt::Key_Escape) return VK_ESCAPE;
+  return static_cast<Word>(key & 0xFFFF);
+}
+
+TShiftState ShiftOf(Qt::KeyboardModifiers modifiers) {
+  TShiftState shift = 0;
+  if (modifiers & Qt::ShiftModifier) shift |= ssShift;
+  if (modifiers & Qt::AltModifier) shift |= ssAlt;
+  if (modifiers & Qt::ControlModifier) shift |= ssCtrl;
+  return shift;
+}
+
+// Gives a form with key preview every key before the focused control sees it. Only the first
+// delivery counts: a key the control ignores travels on to its parents through the same filter.
+class KeyPreviewFilter : public QObject {
+ public:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    QWidget* focus = QApplication::focusWidget();
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget || (focus ? object != focus : !widget->isWindow())) return false;
+    auto* window = qobject_cast<FormWindow*>(widget->window());
+    // A disabled window takes no keys, not even through its preview.
+    if (!window || !window->isEnabled() || !window->Form()->KeyPreview()) return false;
+    auto* key_event = static_cast<QKeyEvent*>(event);
+    Word key = VirtualKey(key_event);
+    window->Form()->PreviewKey(key, ShiftOf(key_event->modifiers()));
+    return key == 0;
+  }
+};
+
+// The pointer entering a windowed control leaves the form's own area, where the graphic controls
+// lie, even though the toolkit tells the form nothing.
+class WindowedEnterFilter : public QObject {
+ public:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() != QEvent::Enter) return false;
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget || widget->isWindow()) return false;
+    if (auto* window = qobject_cast<FormWindow*>(widget->window())) window->Form()->MouseLeft();
+    return false;
+  }
+};
+
+void EnsureInputFilters() {
+  static KeyPreviewFilter* filter = nullptr;
+  if (!filter && qApp) {
+    filter = new KeyPreviewFilter;
+    filter->setParent(qApp);
+    qApp->installEventFilter(filter);
+    auto* enter = new WindowedEnterFilter;
+    enter->setParent(qApp);
+    qApp->installEventFilter(enter);
+  }
+}
+
+}  // namespace
+
+TForm::TForm(const QString& name) : name_(name), window_(std::make_unique<FormWindow>(this)) {
+  EnsureInputFilters();
+  window_->setObjectName(name);
+  window_->setWindowTitle(name);
+  window_->setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+TForm::~TForm() {
+  // Controls delete their widgets before the window goes.
+  controls_.clear();
+  components_.clear();
+}
+
+QWidget* TForm::Widget() const { return window_.get(); }
+
+void TForm::SetBorderStyle(TFormBorderStyle style) {
+  border_style_ = style;
+  window_->setWindowFlag(Qt::FramelessWindowHint, style == TFormBorderStyle::bsNone);
+}
+
+void TForm::SetFormStyle(TFormStyle style) {
+  form_style_ = style;
+  window_->setWindowFlag(Qt::WindowStaysOnTopHint, style == TFormStyle::fsStayOnTop);
+}
+
+bool TForm::Topmost() const { return form_style_ == TFormStyle::fsStayOnTop || made_topmost_; }
+
+void TForm::SetColor(TColor color) {
+  color_ = color;
+  QPalette palette = window_->palette();
+  palette.setColor(QPalette::Window, ToQColor(color));
+  window_->setPalette(palette);
+  window_->setAutoFillBackground(true);
+}
+
+void TForm::SetBiDiMode(TBiDiMode mode) {
+  window_->setLayoutDirection(mode == TBiDiMode::bdRightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+}
+
+void TForm::SetClientSize(int width, int height) { window_->resize(width, height); }
+void TForm::SetWidth(int width) { window_->resize(width, window_->height()); }
+void TForm::SetHeight(int height) { window_->resize(window_->width(), height); }
+int TForm::Width() const { return window_->width(); }
+int TForm::Height() const { return window_->height(); }
+int TForm::Left() const { return window_->x(); }
+int TForm::Top() const { return window_->y(); }
+
+void TForm::SetCursor(TCursor cursor) {
+  if (cursor == cursor_) return;
+  cursor_ = cursor;
+  switch (cursor) {
+    case crHandPoint:
+      window_->setCursor(Qt::PointingHandCursor);
+      break;
+    case crIBeam:
+      window_->setCursor(Qt::IBeamCursor);
+      break;
+    case crArrow:
+      window_->setCursor(Qt::ArrowCursor);
+      break;
+    default:
+      window_->unsetCursor();
+      break;
+  }
+}
+
+void TForm::ApplyApplicationTitle() {
+  // Every shown window carries the program's title and icon, so the taskbar entry reads the
+  // same whichever window holds it.
+  if (!Application->Title().isEmpty() && border_style_ == TFormBorderStyle::bsNone)
+    window_->setWindowTitle(Application->Title());
+  if (!Application->Icon().isNull()) window_->setWindowIcon(Application->Icon());
+}
+
+void TForm::AddControl(TControl* control) { controls_.emplace_back(control); }
+
+void TForm::ArrangeStacking() {
+  // Windowed controls lie above the pictures and hot spots whatever their order of creation.
+  for (auto& control : controls_)
+    if (control->IsWindowed() && control->Widget()) control->Widget()->raise();
+}
+
+void TForm::CenterOnScreen() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->geometry();
+  const int left = std::max(0, (area.width() - Width()) / 2);
+  const int top = std::max(0, (area.height() - Height()) / 2);
+  window_->move(area.left() + left, area.top() + top);
+}
+
+void TForm::SetVisible(bool visible) {
+  if (visible == visible_) return;
+  if (!visible) {
+    visible_ = false;
+    window_->hide();
+    Application->FormHidden(this);
+    return;
+  }
+  visible_ = true;
+  Fire(OnShow, static_cast<TObject*>(this));
+  // A show handler that hid its own window again has the last word.
+  if (!visible_) return;
+  if (!shown_before_) {
+    shown_before_ = true;
+    ArrangeStacking();
+    if (position_ == TPosition::poScreenCenter) CenterOnScreen();
+  }
+  show_serial_ = Application->NextShowSerial();
+  window_->show();
+  if (pending_focus_) {
+    pending_focus_->setFocus(Qt::OtherFocusReason);
+    pending_focus_.clear();
+  }
+}
+
+void TForm::Show() {
+  SetVisible(true);
+  if (visible_) Activate();
+}
+
+void TForm::Hide() { SetVisible(false); }
+
+void TForm::Activate() {
+  window_->raise();
+  window_->activateWindow();
+}
+
+bool TForm::Enabled() const { return window_->isEnabled(); }
+void TForm::SetEnabled(bool enabled) { window_->setEnabled(enabled); }
+
+void TForm::SetModalResult(TModalResult result) {
+  modal_result_ = result;
+  if (loop_ && result != mrNone) loop_->exit();
+}
+
+void TForm::Close() {
+  if (Modal()) {
+    SetModalResult(mrCancel);
+    return;
+  }
+  TCloseAction action = TCloseAction::caHide;
+  if (OnClose) OnClose(this, action);
+  if (action == TCloseAction::caNone) return;
+  if (this == Application->MainForm())
+    Application->Terminate();
+  else if (action == TCloseAction::caMinimize)
+    Application->Minimize();
+  else
+    Hide();
+}
+
+void TForm::WindowCloseRequested() {
+  if (Enabled()) Application->Dispatch([this] { Close(); });
+}
+
+void TForm::EndModalLoop() {
+  if (loop_) loop_->exit();
+}
+
+bool TForm::CloseModal() {
+  TCloseAction action = TCloseAction::caHide;
+  const bool ran = Application->Dispatch([&] {
+    if (OnClose) OnClose(this, action);
+  });
+  // A close handler that fails or answers caNone keeps the window open and modal.
+  return ran && action != TCloseAction::caNone;
+}
+
+TModalResult TForm::ShowModal() {
+  if (visible_ || loop_) throw Exception(QStringLiteral("Cannot make a visible window modal"));
+  TForm* active_before = Application->ActiveForm();
+  std::vector<TForm*> disabled;
+  for (const auto& form : Application->Forms()) {
+    if (form.get() != this && form->Visible() && form->Enabled()) {
+      form->SetEnabled(false);
+      disabled.push_back(form.get());
+    }
+  }
+  QEventLoop loop;
+  loop_ = &loop;
+  modal_result_ = mrNone;
+  Application->ModalStarted(this);
+  Show();
+  for (;;) {
+    if (modal_result_ == mrNone && !Application->Terminated()) loop.exec();
+    if (Application->Terminated()) {
+      modal_result_ = mrCancel;
+      break;
+    }
+    if (modal_result_ != mrNone && CloseModal()) break;
+    modal_result_ = mrNone;
+  }
+  loop_ = nullptr;
+  Hide();
+  Application->ModalEnded(this);
+  for (TForm* form : disabled) form->SetEnabled(true);
+  // The window manager would hand the focus to whichever window it likes; the window that was
+  // active when this one opened gets it back.
+  if (active_before && active_before->Visible() && active_before->Enabled())
+    active_before->Activate();
+  return modal_result_;
+}
+
+TControl* TForm::GraphicControlAt(QPointF position) const {
+  // The pixel under the pointer is the one whose square holds the point; at a fractional scale
+  // the toolkit's rounding would hand the right half of a pixel to its neighbour.
+  const QPoint pixel(static_cast<int>(std::floor(position.x())),
+                     static_cast<int>(std::floor(position.y())));
+  const QObjectList& children = window_->children();
+  for (auto it = children.crbegin(); it != children.crend(); ++it) {
+    auto* widget = qobject_cast<QWidget*>(*it);
+    if (!widget || !widget->isVisible() || !widget->geometry().contains(pixel)) continue;
+    for (const auto& control : controls_)
+      if (control->Widget() == widget) {
+        if (control->IsWindowed()) return nullptr;
+        return control.get();
+      }
+  }
+  return nullptr;
+}
+
+void TForm::MouseMoved(QPointF position, TShiftState shift) {
+  TControl* control = GraphicControlAt(position);
+  if (control != hovered_) {
+    TControl* left = hovered_;
+    hovered_ = control;
+    if (left) left->MouseLeave();
+  }
+  if (control) {
+    const QPointF local = position - QPointF(control->Widget()->pos());
+    control->MouseMove(shift, static_cast<int>(std::floor(local.x())),
+                       static_cast<int>(std::floor(local.y())));
+  }
+}
+
+void TForm::MousePressed(QPointF position) { pressed_ = GraphicControlAt(position); }
+
+void TForm::MouseReleased(QPointF position) {
+  TControl* pressed = pressed_;
+  pressed_ = nullptr;
+  if (!pressed) return;
+  // A click is a press and a release of the left button over the same control.
+  const QPoint pixel(static_cast<int>(std::floor(position.x())),
+                     static_cast<int>(std::floor(position.y())));
+  if (pressed->Widget()->geometry().contains(pixel)) pressed->Click();
+}
+
+void TForm::MouseLeft() {
+  TControl* left = hovered_;
+  hovered_ = nullptr;
+  if (left) left->MouseLeave();
+}
+
+void TForm::PreviewKey(Word& key, TShiftState shift) {
+  if (OnKeyDown) Fire(OnKeyDown, static_cast<TObject*>(this), key, shift);
+}
+
+void TForm::SetTopmostWithoutActivating() {
+  if (made_topmost_ || form_style_ == TFormStyle::fsStayOnTop) {
+    made_topmost_ = true;
+    return;
+  }
+  made_topmost_ = true;
+  // A hidden window takes the state at its next map; a shown one is asked of the window manager.
+  if (window_->isVisible()) ewmh::RequestState(window_.get(), ewmh::State::StaysAbove, true);
+}
+
+void TForm::MinimizeAll() { Application->Minimize(); }
+
+}  // namespace platform

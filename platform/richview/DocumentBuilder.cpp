@@ -1,0 +1,115 @@
+#include "platform/richview/DocumentBuilder.h"
+
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextOption>
+
+#include "platform/richview/FontMap.h"
+
+namespace platform {
+
+namespace {
+
+constexpr double kPixelsPerTwip = 96.0 / 1440.0;
+
+QTextCharFormat ToQt(const CharFormat& f) {
+  QTextCharFormat out;
+  out.setFontFamilies({FontMap::Resolve(f.font, f.rtl)});
+  out.setFontPointSize(f.half_points > 0 ? f.half_points / 2.0 : 12.0);
+  if (f.bold) out.setFontWeight(QFont::Bold);
+  if (f.italic) out.setFontItalic(true);
+  if (f.underline) out.setFontUnderline(true);
+  if (f.color.isValid()) out.setForeground(f.color);
+  if (f.highlight.isValid()) out.setBackground(f.highlight);
+  return out;
+}
+
+QTextBlockFormat ToQt(const ParagraphFormat& f) {
+  QTextBlockFormat out;
+  out.setLayoutDirection(f.rtl ? Qt::RightToLeft : Qt::LeftToRight);
+  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignAbsolute;
+  switch (f.alignment) {
+    case ParagraphAlignment::kLeft:
+      break;
+    case ParagraphAlignment::kRight:
+      alignment = Qt::AlignRight | Qt::AlignAbsolute;
+      break;
+    case ParagraphAlignment::kCenter:
+      alignment = Qt::AlignHCenter;
+      break;
+    case ParagraphAlignment::kJustify:
+      alignment = Qt::AlignJustify;
+      break;
+  }
+  out.setAlignment(alignment);
+  out.setLeftMargin(f.left_indent * kPixelsPerTwip);
+  out.setRightMargin(f.right_indent * kPixelsPerTwip);
+  out.setTextIndent(f.first_line_indent * kPixelsPerTwip);
+  out.setTopMargin(f.space_before * kPixelsPerTwip);
+  out.setBottomMargin(f.space_after * kPixelsPerTwip);
+  return out;
+}
+
+// QTextCursor::insertText starts a block at these; in the model they are text inside a
+// paragraph, so they are shown as a line break or a replacement character instead.
+QString WithoutBlockBreaks(QStringView text) {
+  QString out = text.toString();
+  for (QChar& c : out) {
+    const char16_t u = c.unicode();
+    if (u == 0x2029 || u == u'\r' || u == u'\n')
+      c = QChar::LineSeparator;
+    else if (u == 0xFDD0 || u == 0xFDD1)
+      c = QChar::ReplacementCharacter;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::unique_ptr<QTextDocument> BuildTextDocument(const TextModel& model) {
+  auto doc = std::make_unique<QTextDocument>();
+  doc->setUndoRedoEnabled(false);
+  const std::vector<ParagraphFormat>& pformats = model.ParagraphFormats();
+  const std::vector<Paragraph>& paragraphs = model.Paragraphs();
+  QTextOption option = doc->defaultTextOption();
+  option.setTextDirection(pformats[paragraphs.front().format].rtl ? Qt::RightToLeft
+                                                                  : Qt::LeftToRight);
+  doc->setDefaultTextOption(option);
+  QFont base = doc->defaultFont();
+  base.setFamilies({FontMap::Resolve(QString(), true)});
+  doc->setDefaultFont(base);
+
+  std::vector<QTextCharFormat> cformats;
+  cformats.reserve(model.CharFormats().size());
+  for (const CharFormat& f : model.CharFormats()) cformats.push_back(ToQt(f));
+  std::vector<QTextBlockFormat> bformats;
+  bformats.reserve(pformats.size());
+  for (const ParagraphFormat& f : pformats) bformats.push_back(ToQt(f));
+
+  const QString& text = model.Text();
+  const std::vector<TextRun>& runs = model.Runs();
+  std::size_t r = 0;
+  QTextCursor cursor(doc.get());
+  cursor.beginEditBlock();
+  for (std::size_t p = 0; p < paragraphs.size(); ++p) {
+    const Paragraph& para = paragraphs[p];
+    // An empty paragraph still shows at the height of the run that would follow it.
+    const QTextCharFormat& mark =
+        cformats[r < runs.size() ? runs[r].format : (runs.empty() ? 0 : runs.back().format)];
+    if (p == 0) {
+      cursor.setBlockFormat(bformats[para.format]);
+      cursor.setBlockCharFormat(mark);
+    } else {
+      cursor.insertBlock(bformats[para.format], mark);
+    }
+    const int end = para.start + para.length;
+    for (; r < runs.size() && runs[r].start < end; ++r)
+      cursor.insertText(WithoutBlockBreaks(QStringView(text).mid(runs[r].start, runs[r].length)),
+                        cformats[runs[r].format]);
+  }
+  cursor.endEditBlock();
+  return doc;
+}
+
+}  // namespace platform

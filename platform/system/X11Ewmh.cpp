@@ -1,0 +1,135 @@
+#include "platform/system/X11Ewmh.h"
+
+#include <QGuiApplication>
+#include <algorithm>
+
+// Xlib's macros (Status, Bool, None, ...) clash with Qt's names: it comes after every Qt header.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace platform::ewmh {
+namespace {
+
+Display* XDisplay() {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 ? x11->display() : nullptr;
+}
+
+Atom Intern(Display* display, const char* name) { return XInternAtom(display, name, False); }
+
+Atom AtomOf(Display* display, State state) {
+  switch (state) {
+    case State::SkipTaskbar:
+      return Intern(display, "_NET_WM_STATE_SKIP_TASKBAR");
+    case State::StaysAbove:
+      return Intern(display, "_NET_WM_STATE_ABOVE");
+  }
+  return 0;
+}
+
+void SendToRoot(Display* display, Window window, Atom type, long l0, long l1, long l2, long l3) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.serial = 0;
+  event.xclient.send_event = True;
+  event.xclient.display = display;
+  event.xclient.window = window;
+  event.xclient.message_type = type;
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = l0;
+  event.xclient.data.l[1] = l1;
+  event.xclient.data.l[2] = l2;
+  event.xclient.data.l[3] = l3;
+  XSendEvent(display, DefaultRootWindow(display), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(display);
+}
+
+}  // namespace
+
+bool Available() { return XDisplay() != nullptr; }
+
+void WriteStatesBeforeMap(QWidget* window, const QList<State>& states) {
+  Display* display = XDisplay();
+  if (!display || !window) return;
+  const Window id = static_cast<Window>(window->winId());
+  const Atom property = Intern(display, "_NET_WM_STATE");
+  if (states.isEmpty()) {
+    XDeleteProperty(display, id, property);
+  } else {
+    QList<unsigned long> atoms;
+    for (State state : states) atoms << AtomOf(display, state);
+    XChangeProperty(display, id, property, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(atoms.constData()),
+                    static_cast<int>(atoms.size()));
+  }
+  XFlush(display);
+}
+
+QList<State> CurrentStates(QWidget* window) {
+  QList<State> states;
+  Display* display = XDisplay();
+  if (!display || !window) return states;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long remaining = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, static_cast<Window>(window->winId()),
+                         Intern(display, "_NET_WM_STATE"), 0, 1024, False, XA_ATOM, &type, &format,
+                         &count, &remaining, &data) == Success &&
+      data && format == 32) {
+    const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+    for (State state : {State::SkipTaskbar, State::StaysAbove})
+      if (std::find(atoms, atoms + count, AtomOf(display, state)) != atoms + count) states << state;
+  }
+  if (data) XFree(data);
+  return states;
+}
+
+void RequestState(QWidget* window, State state, bool on) {
+  Display* display = XDisplay();
+  if (!display || !window) return;
+  constexpr long kRemove = 0;
+  constexpr long kAdd = 1;
+  constexpr long kFromApplication = 1;
+  SendToRoot(display, static_cast<Window>(window->winId()), Intern(display, "_NET_WM_STATE"),
+             on ? kAdd : kRemove, static_cast<long>(AtomOf(display, state)), 0, kFromApplication);
+}
+
+void MapIconic(QWidget* window) {
+  Display* display = XDisplay();
+  if (!display || !window) return;
+  XMapWindow(display, static_cast<Window>(window->winId()));
+  XFlush(display);
+}
+
+QList<WId> StackingOrder() {
+  QList<WId> order;
+  Display* display = XDisplay();
+  if (!display) return order;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long remaining = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, DefaultRootWindow(display),
+                         Intern(display, "_NET_CLIENT_LIST_STACKING"), 0, 4096, False, XA_WINDOW,
+                         &type, &format, &count, &remaining, &data) == Success &&
+      data && format == 32) {
+    const auto* windows = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long i = 0; i < count; ++i) order << static_cast<WId>(windows[i]);
+  }
+  if (data) XFree(data);
+  return order;
+}
+
+void RequestActivation(QWidget* window) {
+  Display* display = XDisplay();
+  if (!display || !window) return;
+  constexpr long kFromApplication = 1;
+  SendToRoot(display, static_cast<Window>(window->winId()), Intern(display, "_NET_ACTIVE_WINDOW"),
+             kFromApplication, CurrentTime, 0, 0);
+}
+
+}  // namespace platform::ewmh
