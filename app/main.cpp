@@ -1,6 +1,7 @@
+#include "forms/main.h"
+
 #include "forms/book.h"
 #include "forms/html.h"
-#include "forms/main.h"
 #include "forms/search.h"
 #include "forms/splash.h"
 #include "forms/work.h"

@@ -16,8 +16,8 @@ QString& Override() {
 
 QString TempDir() {
   if (!Override().isEmpty()) return Override();
-  static const QString path =
-      QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/quillmere");
+  static const QString path = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
+                              QStringLiteral("/quillmere");
   return path;
 }
 

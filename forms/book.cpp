@@ -5,8 +5,8 @@
 #include "forms/search.h"
 #include "forms/work.h"
 #include "platform/core/Application.h"
-#include "platform/system/KeyboardLayout.h"
 #include "platform/core/MessageBox.h"
+#include "platform/system/KeyboardLayout.h"
 
 using namespace platform;
 
@@ -59,16 +59,22 @@ Tbookf::Tbookf() : TSkinnedForm(QStringLiteral("bookf")) {
   const auto leave = Bind(this, &Tbookf::Label1MouseLeave);
   Label4 = HotSpot(QStringLiteral("Label4"), {720, 192, 73, 33}, Bind(this, &Tbookf::Button2Click),
                    Bind(this, &Tbookf::Label4MouseMove), Bind(this, &Tbookf::Label4MouseLeave));
-  Label1 = HotSpot(QStringLiteral("Label1"), {761, 4, 33, 28}, Bind(this, &Tbookf::Label1Click), move, leave);
-  Label2 = HotSpot(QStringLiteral("Label2"), {727, 4, 33, 28}, Bind(this, &Tbookf::Label2Click), move, leave);
-  Label3 = HotSpot(QStringLiteral("Label3"), {710, 565, 65, 28}, Bind(this, &Tbookf::Label1Click), move, leave);
-  Label5 = HotSpot(QStringLiteral("Label5"), {32, 555, 80, 28}, Bind(this, &Tbookf::Label5Click), move, leave);
+  Label1 = HotSpot(QStringLiteral("Label1"), {761, 4, 33, 28}, Bind(this, &Tbookf::Label1Click),
+                   move, leave);
+  Label2 = HotSpot(QStringLiteral("Label2"), {727, 4, 33, 28}, Bind(this, &Tbookf::Label2Click),
+                   move, leave);
+  Label3 = HotSpot(QStringLiteral("Label3"), {710, 565, 65, 28}, Bind(this, &Tbookf::Label1Click),
+                   move, leave);
+  Label5 = HotSpot(QStringLiteral("Label5"), {32, 555, 80, 28}, Bind(this, &Tbookf::Label5Click),
+                   move, leave);
   // What the painted buttons say, for screen readers.
-  Label4->SetAccessible(QStringLiteral("بحث"), QStringLiteral("يحدد الموضع التالي لكلمة البحث في الفصل المفتوح"));
+  Label4->SetAccessible(QStringLiteral("بحث"),
+                        QStringLiteral("يحدد الموضع التالي لكلمة البحث في الفصل المفتوح"));
   Label1->SetAccessible(QStringLiteral("إغلاق"), QStringLiteral("يغلق نافذة القراءة"));
   Label2->SetAccessible(QStringLiteral("تصغير"), QStringLiteral("يصغّر نوافذ البرنامج كلها"));
   Label3->SetAccessible(QStringLiteral("رجوع"), QStringLiteral("يغلق نافذة القراءة"));
-  Label5->SetAccessible(QStringLiteral("طباعة"), QStringLiteral("يطبع الفصل المفتوح على الطابعة الافتراضية"));
+  Label5->SetAccessible(QStringLiteral("طباعة"),
+                        QStringLiteral("يطبع الفصل المفتوح على الطابعة الافتراضية"));
 
   OnCreate = Bind(this, &Tbookf::FormCreate);
   OnShow = Bind(this, &Tbookf::FormShow);
@@ -115,7 +121,8 @@ void Tbookf::ListBox1Click(TObject*) {
 void Tbookf::Button2Click(TObject*) { FindNext(); }
 
 void Tbookf::FindNext() {
-  const int start = RichEdit1->SelLength() != 0 ? RichEdit1->SelStart() + RichEdit1->SelLength() : 0;
+  const int start =
+      RichEdit1->SelLength() != 0 ? RichEdit1->SelStart() + RichEdit1->SelLength() : 0;
   const int total = RichEdit1->GetTextLen();
   const QString word = Edit1->Text();
   const int pos = RichEdit1->FindText(word, start, total - start, stMatchCase);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/core/Form.h"
 #include "platform/controls/Image.h"
 #include "platform/controls/Label.h"
+#include "platform/core/Form.h"
 
 // What the program's skinned windows share: the skin picture loaded through the temporary
 // directory, hot spots with the hand cursor, close and minimise.

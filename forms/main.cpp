@@ -24,20 +24,32 @@ Tmainf::Tmainf() : TSkinnedForm(QStringLiteral("mainf")) {
   Image1->SetAutoSize(true);
   const auto move = Bind(this, &Tmainf::Label4MouseMove);
   const auto leave = Bind(this, &Tmainf::Label4MouseLeave);
-  Label4 = HotSpot(QStringLiteral("Label4"), {496, 56, 129, 49}, Bind(this, &Tmainf::mybutton), move, leave);
-  Label5 = HotSpot(QStringLiteral("Label5"), {496, 136, 129, 49}, Bind(this, &Tmainf::ennnnn), move, leave);
-  Label6 = HotSpot(QStringLiteral("Label6"), {496, 216, 129, 49}, Bind(this, &Tmainf::Button3Click), move, leave);
-  Label7 = HotSpot(QStringLiteral("Label7"), {496, 296, 129, 49}, Bind(this, &Tmainf::Button6Click), move, leave);
-  Label8 = HotSpot(QStringLiteral("Label8"), {496, 376, 129, 49}, Bind(this, &Tmainf::Button5Click), move, leave);
-  Label9 = HotSpot(QStringLiteral("Label9"), {604, 5, 33, 25}, Bind(this, &Tmainf::Label9Click), move, leave);
-  Label10 = HotSpot(QStringLiteral("Label10"), {570, 6, 33, 25}, Bind(this, &Tmainf::Label10Click), move, leave);
-  Label11 = HotSpot(QStringLiteral("Label11"), {553, 456, 73, 25}, Bind(this, &Tmainf::Label9Click), move, leave);
+  Label4 = HotSpot(QStringLiteral("Label4"), {496, 56, 129, 49}, Bind(this, &Tmainf::mybutton),
+                   move, leave);
+  Label5 = HotSpot(QStringLiteral("Label5"), {496, 136, 129, 49}, Bind(this, &Tmainf::ennnnn), move,
+                   leave);
+  Label6 = HotSpot(QStringLiteral("Label6"), {496, 216, 129, 49}, Bind(this, &Tmainf::Button3Click),
+                   move, leave);
+  Label7 = HotSpot(QStringLiteral("Label7"), {496, 296, 129, 49}, Bind(this, &Tmainf::Button6Click),
+                   move, leave);
+  Label8 = HotSpot(QStringLiteral("Label8"), {496, 376, 129, 49}, Bind(this, &Tmainf::Button5Click),
+                   move, leave);
+  Label9 = HotSpot(QStringLiteral("Label9"), {604, 5, 33, 25}, Bind(this, &Tmainf::Label9Click),
+                   move, leave);
+  Label10 = HotSpot(QStringLiteral("Label10"), {570, 6, 33, 25}, Bind(this, &Tmainf::Label10Click),
+                    move, leave);
+  Label11 = HotSpot(QStringLiteral("Label11"), {553, 456, 73, 25}, Bind(this, &Tmainf::Label9Click),
+                    move, leave);
   // What the painted buttons say, for screen readers.
-  Label4->SetAccessible(QStringLiteral("قراءة الكتاب"), QStringLiteral("يفتح نافذة القراءة بفهرس الفصول ونصوصها"));
-  Label5->SetAccessible(QStringLiteral("البحث في الكتاب"), QStringLiteral("يبحث عن كلمة في فصول الكتاب كلها"));
+  Label4->SetAccessible(QStringLiteral("قراءة الكتاب"),
+                        QStringLiteral("يفتح نافذة القراءة بفهرس الفصول ونصوصها"));
+  Label5->SetAccessible(QStringLiteral("البحث في الكتاب"),
+                        QStringLiteral("يبحث عن كلمة في فصول الكتاب كلها"));
   Label6->SetAccessible(QStringLiteral("عن المؤلف"), QStringLiteral("يعرض سيرة المؤلف"));
-  Label7->SetAccessible(QStringLiteral("عن المؤسسة"), QStringLiteral("يعرض التعريف بالمؤسسة الناشرة"));
-  Label8->SetAccessible(QStringLiteral("إصدارات المؤسسة"), QStringLiteral("يعرض قائمة إصدارات المؤسسة"));
+  Label7->SetAccessible(QStringLiteral("عن المؤسسة"),
+                        QStringLiteral("يعرض التعريف بالمؤسسة الناشرة"));
+  Label8->SetAccessible(QStringLiteral("إصدارات المؤسسة"),
+                        QStringLiteral("يعرض قائمة إصدارات المؤسسة"));
   Label9->SetAccessible(QStringLiteral("إغلاق"), QStringLiteral("يغلق البرنامج"));
   Label10->SetAccessible(QStringLiteral("تصغير"), QStringLiteral("يصغّر نوافذ البرنامج كلها"));
   Label11->SetAccessible(QStringLiteral("خروج"), QStringLiteral("يغلق البرنامج"));

@@ -51,11 +51,15 @@ Tsearchf::Tsearchf() : TSkinnedForm(QStringLiteral("searchf")) {
 
   const auto move = Bind(this, &Tsearchf::Label4MouseMove);
   const auto leave = Bind(this, &Tsearchf::Label4MouseLeave);
-  Label4 = HotSpot(QStringLiteral("Label4"), {360, 24, 65, 33}, Bind(this, &Tsearchf::Button1Click), move, leave);
-  Label1 = HotSpot(QStringLiteral("Label1"), {610, 7, 25, 20}, Bind(this, &Tsearchf::Label1Click), move, leave);
-  Label2 = HotSpot(QStringLiteral("Label2"), {583, 6, 29, 25}, Bind(this, &Tsearchf::Label2Click), move, leave);
+  Label4 = HotSpot(QStringLiteral("Label4"), {360, 24, 65, 33}, Bind(this, &Tsearchf::Button1Click),
+                   move, leave);
+  Label1 = HotSpot(QStringLiteral("Label1"), {610, 7, 25, 20}, Bind(this, &Tsearchf::Label1Click),
+                   move, leave);
+  Label2 = HotSpot(QStringLiteral("Label2"), {583, 6, 29, 25}, Bind(this, &Tsearchf::Label2Click),
+                   move, leave);
   // What the painted buttons say, for screen readers.
-  Label4->SetAccessible(QStringLiteral("ابحث"), QStringLiteral("يبحث عن الكلمة في فصول الكتاب كلها"));
+  Label4->SetAccessible(QStringLiteral("ابحث"),
+                        QStringLiteral("يبحث عن الكلمة في فصول الكتاب كلها"));
   Label1->SetAccessible(QStringLiteral("إغلاق"), QStringLiteral("يغلق نافذة البحث"));
   Label2->SetAccessible(QStringLiteral("تصغير"), QStringLiteral("يصغّر نوافذ البرنامج كلها"));
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/core/Form.h"
 #include "platform/controls/RichEdit.h"
+#include "platform/core/Form.h"
 
 // The data window: never shown, it holds the contents list, one chapter title per line.
 class TForm1 : public platform::TForm {

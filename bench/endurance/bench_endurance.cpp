@@ -19,11 +19,16 @@ long StatusKb(const char* field) {
   QFile status(QStringLiteral("/proc/self/status"));
   status.open(QIODevice::ReadOnly);
   for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith(field)) return line.mid(static_cast<qsizetype>(strlen(field))).trimmed().split(' ').first().toLong();
+    if (line.startsWith(field))
+      return line.mid(static_cast<qsizetype>(strlen(field))).trimmed().split(' ').first().toLong();
   return -1;
 }
 
-long OpenFiles() { return static_cast<long>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size()); }
+long OpenFiles() {
+  return static_cast<long>(QDir(QStringLiteral("/proc/self/fd"))
+                               .entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
+                               .size());
+}
 
 void Report(const char* what, int done) {
   std::printf("%-18s %4d   RSS %7ld KiB   fds %3ld\n", what, done, StatusKb("VmRSS:"), OpenFiles());
@@ -64,8 +69,10 @@ int main() {
     searchf->Button1Click(nullptr);
     QApplication::processEvents();
   }
-  std::printf("200 searches took %lld ms, %d hits each\n", clock.elapsed(), searchf->ListBox1->Items()->Count());
-  std::printf("peak RSS before any page: %ld KiB; error boxes: %zu\n", StatusKb("VmHWM:"), boxes.boxes.size());
+  std::printf("200 searches took %lld ms, %d hits each\n", clock.elapsed(),
+              searchf->ListBox1->Items()->Count());
+  std::printf("peak RSS before any page: %ld KiB; error boxes: %zu\n", StatusKb("VmHWM:"),
+              boxes.boxes.size());
   searchf->Close();
   platform::Application->Shutdown();
   return boxes.boxes.empty() ? 0 : 1;

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "../MonotonicClock.h"
 #include "content/Extraction.h"
 #include "content/TempDir.h"
 #include "forms/book.h"
@@ -20,11 +21,9 @@
 #include "forms/main.h"
 #include "forms/search.h"
 #include "forms/splash.h"
-#include "forms/work.h"
 #include "forms/windowset.h"
+#include "forms/work.h"
 #include "platform/core/Application.h"
-
-#include "../MonotonicClock.h"
 
 using namespace platform;
 

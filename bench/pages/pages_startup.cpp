@@ -12,17 +12,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "../MonotonicClock.h"
 #include "content/TempDir.h"
 #include "forms/book.h"
 #include "forms/html.h"
 #include "forms/main.h"
 #include "forms/search.h"
 #include "forms/splash.h"
-#include "forms/work.h"
 #include "forms/windowset.h"
+#include "forms/work.h"
 #include "platform/core/Application.h"
-
-#include "../MonotonicClock.h"
 
 using namespace platform;
 

@@ -24,11 +24,11 @@
 #include <vector>
 
 #include "../MonotonicClock.h"
-#include "platform/core/Form.h"
 #include "platform/controls/RichEdit.h"
-#include "platform/richview/FontMap.h"
+#include "platform/core/Form.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/TextModel.h"
+#include "platform/richview/FontMap.h"
 
 namespace {
 

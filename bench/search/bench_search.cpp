@@ -24,7 +24,8 @@ void InstallFolderBook(const QString& dir) {
   g_folder_book = std::make_unique<testing_support::ScopedResources>();
   g_folder_book->Add("TXT", "TEXT1", testing_support::ReadFile(dir + "/TXT/TEXT1.txt"));
   for (const QFileInfo& f : QDir(dir + "/RTF").entryInfoList({"*.rtf"}, QDir::Files))
-    g_folder_book->Add("RTF", f.baseName(), testing_support::Deflate(testing_support::ReadFile(f.filePath())));
+    g_folder_book->Add("RTF", f.baseName(),
+                       testing_support::Deflate(testing_support::ReadFile(f.filePath())));
   for (int n = 1; n <= 5; ++n)
     g_folder_book->Add("JPG", "IMAGE" + QString::number(n), testing_support::PlainJpeg(640, 480));
 }
@@ -90,7 +91,8 @@ int main(int argc, char** argv) {
     if (all >= 100) bm->Arg(all / 4)->Arg(all / 2);
     bm->Arg(all);
   }
-  benchmark::RegisterBenchmark("EnterToListPainted", BM_EnterToListPainted)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("EnterToListPainted", BM_EnterToListPainted)
+      ->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

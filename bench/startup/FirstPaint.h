@@ -1,11 +1,12 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <QEvent>
 #include <QObject>
 #include <QTimer>
 #include <cstdio>
 #include <ctime>
-#include <unistd.h>
 
 #include "../MonotonicClock.h"
 

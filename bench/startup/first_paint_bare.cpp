@@ -36,7 +36,8 @@ QImage Decode(const QByteArray& bytes) {
 
 class Picture : public QWidget {
  public:
-  explicit Picture(QImage image) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), image_(std::move(image)) {}
+  explicit Picture(QImage image)
+      : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), image_(std::move(image)) {}
 
  protected:
   void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, image_); }

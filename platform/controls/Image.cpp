@@ -4,12 +4,12 @@
 #include <QFileInfo>
 #include <QPainter>
 
-#include "platform/core/Application.h"
 #include "platform/base/Exception.h"
+#include "platform/controls/PictureWidget.h"
+#include "platform/core/Application.h"
 #include "platform/core/Form.h"
 #include "platform/core/FormWindow.h"
 #include "platform/system/JpegDecoder.h"
-#include "platform/controls/PictureWidget.h"
 
 namespace platform {
 

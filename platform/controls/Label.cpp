@@ -2,10 +2,10 @@
 
 #include <QAccessibleWidget>
 
+#include "platform/controls/HotSpotWidget.h"
 #include "platform/core/Application.h"
 #include "platform/core/Form.h"
 #include "platform/core/FormWindow.h"
-#include "platform/controls/HotSpotWidget.h"
 
 namespace platform {
 
@@ -49,7 +49,8 @@ void HotSpotWidget::mouseMoveEvent(QMouseEvent* event) { FormWindow::ForwardToFo
 TLabel::TLabel(TForm* owner, const QString& name)
     : TControl(owner, name), widget_(std::make_unique<HotSpotWidget>(this, owner->Widget())) {
   widget_->setObjectName(name);
-  static const bool factory_installed = (QAccessible::installFactory(HotSpotAccessibleFactory), true);
+  static const bool factory_installed =
+      (QAccessible::installFactory(HotSpotAccessibleFactory), true);
   (void)factory_installed;
 }
 

@@ -68,9 +68,8 @@ TListBox::TListBox(TForm* owner, const QString& name)
     if (!changed_by_press_) Fire(OnClick, static_cast<TObject*>(this));
     changed_by_press_ = false;
   });
-  QObject::connect(list_.get(), &QListWidget::itemDoubleClicked, [this](QListWidgetItem*) {
-    Fire(OnDblClick, static_cast<TObject*>(this));
-  });
+  QObject::connect(list_.get(), &QListWidget::itemDoubleClicked,
+                   [this](QListWidgetItem*) { Fire(OnDblClick, static_cast<TObject*>(this)); });
 }
 
 bool TListBox::PressWatch::eventFilter(QObject*, QEvent* event) {
@@ -100,15 +99,15 @@ void TListBox::SetItemHeight(int height) {
   list_->setItemDelegate(new RowHeight(height, list_.get()));
 }
 
-void TListBox::SetFlat(bool flat) { list_->setFrameShape(flat ? QFrame::NoFrame : QFrame::StyledPanel); }
+void TListBox::SetFlat(bool flat) {
+  list_->setFrameShape(flat ? QFrame::NoFrame : QFrame::StyledPanel);
+}
 
 void TListBox::SetColor(TColor color) {
   TControl::SetColor(color);
   list_->viewport()->setAutoFillBackground(true);
 }
 
-void TListBox::SetBiDiMode(TBiDiMode mode) {
-  TControl::SetBiDiMode(mode);
-}
+void TListBox::SetBiDiMode(TBiDiMode mode) { TControl::SetBiDiMode(mode); }
 
 }  // namespace platform

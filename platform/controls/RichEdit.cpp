@@ -10,15 +10,14 @@
 
 #include "platform/controls/DeferredWidget.h"
 #include "platform/core/Form.h"
-#include "platform/richview/DocumentBuilder.h"
 #include "platform/richtext/DocumentLoader.h"
+#include "platform/richtext/TextModel.h"
+#include "platform/richview/DocumentBuilder.h"
 #include "platform/richview/FontMap.h"
 #include "platform/richview/RichTextWidget.h"
 #include "platform/richview/SelectionExport.h"
-#include "platform/richtext/TextModel.h"
 
 namespace platform {
-
 
 // The model is the content; the Qt document exists only once the widget has been about to
 // show, so that views nobody sees (a data holder, a search's hidden view) cost no layout.
@@ -56,7 +55,8 @@ QWidget* TRichEdit::Impl::MakeEditor(QWidget* parent) {
 
 void TRichEdit::Impl::ApplySettings() {
   if (!edit) return;
-  const bool vertical = scroll_bars == TScrollStyle::ssVertical || scroll_bars == TScrollStyle::ssBoth;
+  const bool vertical =
+      scroll_bars == TScrollStyle::ssVertical || scroll_bars == TScrollStyle::ssBoth;
   const bool horizontal =
       scroll_bars == TScrollStyle::ssHorizontal || scroll_bars == TScrollStyle::ssBoth;
   edit->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);

@@ -6,10 +6,10 @@
 #include <QTextLayout>
 #include <vector>
 
-#include "platform/system/Printer.h"
 #include "platform/controls/RichEdit.h"
-#include "platform/richview/DocumentBuilder.h"
 #include "platform/richtext/TextModel.h"
+#include "platform/richview/DocumentBuilder.h"
+#include "platform/system/Printer.h"
 
 namespace platform {
 

@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "platform/core/Application.h"
 #include "platform/base/Exception.h"
+#include "platform/core/Application.h"
 #include "platform/core/Form.h"
 #include "platform/webengine/WebEngineModule.h"
 
@@ -25,7 +25,8 @@ CreateWebEngineView LoadEngineModule(QString* error) {
   module.setFileName(QCoreApplication::applicationDirPath() +
                      QStringLiteral("/../lib/quillmere/libquillmere_webengine.so"));
   create = reinterpret_cast<CreateWebEngineView>(module.resolve(kCreateWebEngineViewSymbol));
-  if (!create) *error = QStringLiteral("The web engine cannot be loaded: %1").arg(module.errorString());
+  if (!create)
+    *error = QStringLiteral("The web engine cannot be loaded: %1").arg(module.errorString());
   return create;
 }
 

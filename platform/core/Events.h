@@ -32,7 +32,9 @@ TNotifyEvent Bind(C* self, void (C::*handler)(TObject*)) {
 }
 template <class C>
 TKeyEvent Bind(C* self, void (C::*handler)(TObject*, Word&, TShiftState)) {
-  return [self, handler](TObject* s, Word& key, TShiftState shift) { (self->*handler)(s, key, shift); };
+  return [self, handler](TObject* s, Word& key, TShiftState shift) {
+    (self->*handler)(s, key, shift);
+  };
 }
 template <class C>
 TCloseEvent Bind(C* self, void (C::*handler)(TObject*, TCloseAction&)) {

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Application.h"
 #include "platform/base/Exception.h"
+#include "platform/core/Application.h"
 #include "platform/core/FormWindow.h"
 #include "platform/system/X11Ewmh.h"
 

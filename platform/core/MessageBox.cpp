@@ -11,8 +11,8 @@ namespace {
 MessageSink* g_sink = nullptr;
 
 void ShowRealBox(MessageKind kind, const QString& caption, const QString& text) {
-  QMessageBox box(kind == MessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
-                  caption, text, QMessageBox::Ok);
+  QMessageBox box(kind == MessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon, caption,
+                  text, QMessageBox::Ok);
   // The program's windows stay on top; a box beneath them could not be answered.
   box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   if (text.isRightToLeft()) box.setLayoutDirection(Qt::RightToLeft);

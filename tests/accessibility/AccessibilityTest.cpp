@@ -41,7 +41,8 @@ TEST_P(HotSpotAccessibility, IsAButtonWithTheNameOfItsPaintedFace) {
   EXPECT_EQ(spot->text(QAccessible::Name), QString::fromUtf8(GetParam().name)) << GetParam().window;
   EXPECT_FALSE(spot->text(QAccessible::Description).isEmpty());
   ASSERT_NE(spot->actionInterface(), nullptr);
-  EXPECT_TRUE(spot->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+  EXPECT_TRUE(
+      spot->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -17,7 +17,8 @@ TEST_P(ErrorBoxFullStop, AppendsAFullStopOnlyAfterCharactersThatSortAfterIt) {
 INSTANTIATE_TEST_SUITE_P(
     Messages, ErrorBoxFullStop,
     testing::Values(FullStopCase{"error", "error."},
-                    FullStopCase{"Cannot create file /run/q/1.jpg", "Cannot create file /run/q/1.jpg."},
+                    FullStopCase{"Cannot create file /run/q/1.jpg",
+                                 "Cannot create file /run/q/1.jpg."},
                     FullStopCase{"Resource trial4 not found", "Resource trial4 not found."},
                     FullStopCase{"done.", "done."}, FullStopCase{"(see above)", "(see above)"},
                     FullStopCase{"a-", "a-"}, FullStopCase{"", ""},

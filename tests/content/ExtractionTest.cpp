@@ -1,7 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -108,7 +108,8 @@ TEST_F(Extraction, FileHeldByAnotherWriterIsNotTouched) {
   ASSERT_EQ(::write(fd, "held", 4), 4);
   ASSERT_EQ(::flock(fd, LOCK_EX), 0);
   resources.Add("RTF", "TRIAL1", Deflate("{\\rtf1 x}"));
-  EXPECT_EQ(MessageOf([] { content::InflateChapter(1); }), "Cannot create file " + content::ChapterFile());
+  EXPECT_EQ(MessageOf([] { content::InflateChapter(1); }),
+            "Cannot create file " + content::ChapterFile());
   ::close(fd);
   EXPECT_EQ(ReadFile(content::ChapterFile()), "held");
   content::InflateChapter(1);
@@ -184,10 +185,17 @@ TEST_P(DamagedStream, FailsWithErrorKeepingOnlyTheWholeBlocksBefore) {
 
 INSTANTIATE_TEST_SUITE_P(
     Damage, DamagedStream,
-    testing::Values(
-        DamageCase{"BadChecksum", [](QByteArray z) { z[z.size() - 1] = static_cast<char>(z[z.size() - 1] ^ 0x55); return z; }},
-        DamageCase{"BadHeader", [](QByteArray z) { z[0] = 0x12; return z; }},
-        DamageCase{"Truncated", [](QByteArray z) { return z.left(z.size() / 2); }},
-        DamageCase{"MissingTrailer", [](QByteArray z) { return z.left(z.size() - 4); }},
-        DamageCase{"Empty", [](QByteArray) { return QByteArray(); }}),
+    testing::Values(DamageCase{"BadChecksum",
+                               [](QByteArray z) {
+                                 z[z.size() - 1] = static_cast<char>(z[z.size() - 1] ^ 0x55);
+                                 return z;
+                               }},
+                    DamageCase{"BadHeader",
+                               [](QByteArray z) {
+                                 z[0] = 0x12;
+                                 return z;
+                               }},
+                    DamageCase{"Truncated", [](QByteArray z) { return z.left(z.size() / 2); }},
+                    DamageCase{"MissingTrailer", [](QByteArray z) { return z.left(z.size() - 4); }},
+                    DamageCase{"Empty", [](QByteArray) { return QByteArray(); }}),
     [](const testing::TestParamInfo<DamageCase>& info) { return info.param.name; });

@@ -14,8 +14,8 @@
 #include "content/TempDir.h"
 #include "forms/html.h"
 #include "forms/main.h"
-#include "platform/core/Application.h"
 #include "platform/base/Exception.h"
+#include "platform/core/Application.h"
 #include "tests/html/ProcessTree.h"
 #include "tests/support/FixtureBook.h"
 

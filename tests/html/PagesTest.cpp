@@ -19,10 +19,10 @@
 #include "content/TempDir.h"
 #include "forms/html.h"
 #include "forms/main.h"
-#include "platform/core/Application.h"
 #include "platform/base/Exception.h"
-#include "platform/system/Resources.h"
+#include "platform/core/Application.h"
 #include "platform/richtext/Codepage.h"
+#include "platform/system/Resources.h"
 #include "tests/html/ProcessTree.h"
 #include "tests/support/FixtureBook.h"
 

@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "platform/controls/Edit.h"
 #include "platform/base/Exception.h"
+#include "platform/controls/Edit.h"
 #include "platform/controls/Label.h"
 #include "platform/core/Timer.h"
 #include "tests/platform/TestForms.h"

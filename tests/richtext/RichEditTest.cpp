@@ -17,11 +17,11 @@
 #include <memory>
 
 #include "platform/base/Exception.h"
-#include "platform/core/Form.h"
 #include "platform/controls/PopupMenu.h"
 #include "platform/controls/RichEdit.h"
-#include "platform/richview/FontMap.h"
+#include "platform/core/Form.h"
 #include "platform/richtext/TextModel.h"
+#include "platform/richview/FontMap.h"
 #include "tests/support/TestSupport.h"
 
 using namespace platform;

@@ -10,8 +10,8 @@
 #include "forms/main.h"
 #include "forms/search.h"
 #include "forms/splash.h"
-#include "forms/work.h"
 #include "forms/windowset.h"
+#include "forms/work.h"
 #include "platform/core/Application.h"
 #include "tests/support/TestSupport.h"
 

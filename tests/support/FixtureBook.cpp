@@ -52,5 +52,4 @@ void FixtureBook::Rebuild() {
   }
 }
 
-
 }  // namespace testing_support

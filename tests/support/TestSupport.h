@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/core/MessageBox.h"
-#include "tests/support/TestData.h"
 #include "platform/system/Resources.h"
+#include "tests/support/TestData.h"
 
 namespace testing_support {
 

@@ -16,11 +16,11 @@
 #include "forms/html.h"
 #include "forms/search.h"
 #include "forms/splash.h"
-#include "forms/work.h"
 #include "forms/windowset.h"
-#include "platform/core/Application.h"
+#include "forms/work.h"
 #include "platform/controls/Image.h"
 #include "platform/controls/Label.h"
+#include "platform/core/Application.h"
 
 namespace {
 

@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
   const std::vector<unsigned char> source((std::istreambuf_iterator<char>(in)), {});
   uLongf size = compressBound(static_cast<uLong>(source.size()));
   std::vector<unsigned char> packed(size);
-  if (compress2(packed.data(), &size, source.data(), static_cast<uLong>(source.size()), 9) != Z_OK) {
+  if (compress2(packed.data(), &size, source.data(), static_cast<uLong>(source.size()), 9) !=
+      Z_OK) {
     std::cerr << "packchapter: compression failed\n";
     return 1;
   }
