@@ -21,6 +21,9 @@ const QString kSubtitle = QStringLiteral("مقالات في القراءة وأ�
 const QString kAuthor = QStringLiteral("حامد يوسف القِرطاسي");
 const QString kPublisher = QStringLiteral("مؤسسة المِداد للثقافة والنشر");
 
+// Border() draws two gilt lines in the outer three pixels of the picture.
+constexpr int kFrame = 3;
+
 QColor WithAlpha(QColor c, int alpha) {
   c.setAlpha(alpha);
   return c;
@@ -94,7 +97,7 @@ QImage SkinPainter::Paint() const {
       Page(p);
       break;
   }
-  for (const skinpaint::Spot& spot : skin_.spots) Spot(p, spot);
+  for (const skinpaint::Spot& spot : skin_.spots) PaintFace(p, spot);
   // Plates that overlap a panel's frame go over it; none reaches into a control.
   if (skin_.number == 4) {
     Cartouche(p, QRectF(330, 35, 140, 21), QStringLiteral("فهرس الفصول"));
@@ -272,21 +275,36 @@ void SkinPainter::Page(QPainter& p) const {
   Text(p, kPublisher, Amiri(16, false), plate.center(), WithAlpha(kCream, 220), false);
 }
 
-void SkinPainter::Spot(QPainter& p, const skinpaint::Spot& spot) const {
+QRect SkinPainter::FaceArea() const {
+  return QRect(QPoint(0, 0), skin_.picture).adjusted(kFrame, kFrame, -kFrame, -kFrame);
+}
+
+QRect SkinPainter::FaceRect(const skinpaint::Spot& spot) const {
+  if (spot.face == Face::kPanel) return spot.rect;
+  const QRect area = FaceArea();
+  if (area.contains(spot.rect)) return spot.rect;
+  return spot.rect & area.adjusted(1, 1, -1, -1);
+}
+
+void SkinPainter::PaintFace(QPainter& p, const skinpaint::Spot& spot) const {
+  const QRect rect = FaceRect(spot);
+  p.save();
+  p.setClipRect(FaceArea());
   switch (spot.face) {
     case Face::kPanel:
-      Panel(p, spot.rect);
+      Panel(p, rect);
       break;
     case Face::kButton:
-      Button(p, spot.rect, spot.label);
+      Button(p, rect, spot.label);
       break;
     case Face::kClose:
-      Close(p, spot.rect);
+      Close(p, rect);
       break;
     case Face::kMinimise:
-      Minimise(p, spot.rect);
+      Minimise(p, rect);
       break;
   }
+  p.restore();
 }
 
 void SkinPainter::Panel(QPainter& p, const QRect& control) const {
@@ -337,7 +355,9 @@ void SkinPainter::Button(QPainter& p, const QRect& rect, const QString& label) c
   // Menu entries carry a jewel at each end when the label leaves room for them.
   double px = Fit(label, true, {r.width() - 34, r.height() - 12}, start);
   const bool jewels = large && px >= 19;
-  if (!jewels) px = Fit(label, true, {r.width() - 12, r.height() - 8}, start);
+  // A low button gives its label the height between its inner gilt lines.
+  const double room = r.height() < 24 ? r.height() - 7 : r.height() - 8;
+  if (!jewels) px = Fit(label, true, {r.width() - 12, room}, start);
   Text(p, label, Amiri(px, true), r.center(), kCream, true);
   if (jewels) {
     Ornament o(&p);

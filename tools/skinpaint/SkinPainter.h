@@ -29,6 +29,16 @@ class SkinPainter {
   // The largest pixel size up to `start` at which the text's ink fits `box`.
   static double Fit(const QString& text, bool bold, QSizeF box, double start);
 
+  // The part of the picture inside the gilt frame along its edges, where faces are painted.
+  QRect FaceArea() const;
+  // Where a spot's face is painted. A panel grows around its control; a button, cross or dash
+  // fills its hot spot, except where the hot spot reaches past the frame or the picture (the
+  // menu's exit button does): there the face stops a pixel short of the frame, so the whole face
+  // shows and the hot spot still lies over all of it.
+  QRect FaceRect(const skinpaint::Spot& spot) const;
+  // Paints one spot's face; nothing of it, shadows included, reaches the frame.
+  void PaintFace(QPainter& p, const skinpaint::Spot& spot) const;
+
  private:
   void Ground(QPainter& p) const;
   void TitleStrip(QPainter& p, double height) const;
@@ -38,7 +48,6 @@ class SkinPainter {
   void Search(QPainter& p) const;
   void Reader(QPainter& p) const;
   void Page(QPainter& p) const;
-  void Spot(QPainter& p, const skinpaint::Spot& spot) const;
   void Panel(QPainter& p, const QRect& control) const;
   void Button(QPainter& p, const QRect& rect, const QString& label) const;
   void Close(QPainter& p, const QRect& rect) const;
