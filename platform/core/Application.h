@@ -1,21 +1,18 @@
 #pragma once
 
 #include <QIcon>
-#include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "platform/core/DesktopSession.h"
+
 class QApplication;
-class QTimer;
 
 namespace platform {
 
 class TForm;
-namespace ewmh {
-enum class State;
-}
 
 // The application object: owns every form, the title and icon of the one taskbar entry, the
 // message loop, and the one place where every handler runs.
@@ -51,8 +48,8 @@ class TApplication {
   // Minimises every visible form of the program to the one taskbar entry. When the user
   // restores any of them, all come back in the stacking they had, and the window that was active
   // is active again.
-  void Minimize();
-  bool Minimized() const { return minimized_; }
+  void Minimize() { desktop_.Minimize(); }
+  bool Minimized() const { return desktop_.Minimized(); }
   // Makes every window of the program top-most, without moving, resizing or activating any.
   void SetTopmost();
 
@@ -65,7 +62,9 @@ class TApplication {
   void Shutdown();
 
   // The form whose window carries the taskbar entry; nullptr while no form is shown.
-  TForm* TaskbarForm() const { return taskbar_form_; }
+  TForm* TaskbarForm() const { return desktop_.TaskbarForm(); }
+  // The windows' taskbar entry, window-manager states, minimising and restoring.
+  DesktopSession& Desktop() { return desktop_; }
   // The form whose window is active, if any.
   TForm* ActiveForm() const;
   // The form most recently shown modally that is still modal, if any.
@@ -73,10 +72,6 @@ class TApplication {
 
   // For the forms.
   unsigned NextShowSerial() { return ++show_serial_; }
-  void FormMapping(TForm* form);
-  void FormHidden(TForm* form);
-  void FormMinimizedChanged(TForm* form, bool minimized);
-  void FormExposureChanged(TForm* form, bool exposed);
   void DisabledFormActivated(TForm* form);
   void ModalStarted(TForm* form) { modal_stack_.push_back(form); }
   void ModalEnded(TForm* form);
@@ -84,12 +79,6 @@ class TApplication {
  private:
   void Adopt(std::unique_ptr<TForm> form);
   void DestroyForms();
-  std::vector<TForm*> VisibleFormsInStacking() const;
-  QList<ewmh::State> StatesOf(TForm* form) const;
-  void FormMapped(TForm* form);
-  void RequestMissingStates(TForm* form);
-  void RestoreAll();
-  void FinishRestore(bool force);
 
   std::unique_ptr<QApplication> qt_;
   QString title_;
@@ -98,16 +87,8 @@ class TApplication {
   std::vector<std::unique_ptr<TForm>> forms_;
   bool terminated_ = false;
   unsigned show_serial_ = 0;
-  TForm* taskbar_form_ = nullptr;
   std::vector<TForm*> modal_stack_;
-  bool minimized_ = false;
-  bool restoring_ = false;
-  int restore_checks_ = 0;
-  std::unique_ptr<QTimer> restore_timer_;
-  std::vector<TForm*> saved_stacking_;
-  std::vector<TForm*> unmapped_since_minimize_;
-  std::vector<TForm*> mapping_;
-  TForm* saved_active_ = nullptr;
+  DesktopSession desktop_;
 };
 
 extern TApplication* Application;

@@ -172,7 +172,7 @@ void TForm::SetVisible(bool visible) {
   if (!visible) {
     visible_ = false;
     window_->hide();
-    Application->FormHidden(this);
+    Application->Desktop().FormHidden(this);
     return;
   }
   visible_ = true;

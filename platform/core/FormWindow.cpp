@@ -78,7 +78,7 @@ void FormWindow::WatchExposure() {
 
 bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == windowHandle() && event->type() == QEvent::Expose)
-    Application->FormExposureChanged(form_, windowHandle()->isExposed());
+    Application->Desktop().FormExposureChanged(form_, windowHandle()->isExposed());
   return QWidget::eventFilter(watched, event);
 }
 
@@ -93,7 +93,7 @@ void FormWindow::showEvent(QShowEvent* event) {
   // needs its states written, and it comes before the toolkit maps the window.
   if (!event->spontaneous()) {
     WatchExposure();
-    Application->FormMapping(form_);
+    Application->Desktop().FormMapping(form_);
   }
   QWidget::showEvent(event);
 }
@@ -103,7 +103,7 @@ void FormWindow::changeEvent(QEvent* event) {
     const auto* change = static_cast<QWindowStateChangeEvent*>(event);
     const bool was = change->oldState() & Qt::WindowMinimized;
     const bool is = windowState() & Qt::WindowMinimized;
-    if (was != is && form_->Visible()) Application->FormMinimizedChanged(form_, is);
+    if (was != is && form_->Visible()) Application->Desktop().FormMinimizedChanged(form_, is);
   } else if (event->type() == QEvent::ActivationChange) {
     if (isActiveWindow() && !isEnabled()) Application->DisabledFormActivated(form_);
   }

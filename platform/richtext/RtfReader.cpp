@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "platform/richtext/Codepage.h"
 
 namespace platform {
@@ -18,26 +14,6 @@ constexpr int kMaxTwips = 31680;  // 22 inches, the largest page a word processo
 constexpr int kMaxUnicodeSkip = 64;
 
 int Clamp(int v, int lo, int hi) { return std::clamp(v, lo, hi); }
-
-enum class Script { kNeutral, kLtr, kRtl };
-
-Script ScriptOf(char16_t c) {
-  if (c >= 0x0600 && c < 0x0700) return Script::kRtl;  // Arabic: most of the text
-  if (c < 0x80)
-    return static_cast<unsigned>((c | 0x20) - 'a') < 26u ? Script::kLtr : Script::kNeutral;
-  if ((c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) ||
-      (c >= 0xFE70 && c <= 0xFEFF) || c == 0x200F)
-    return Script::kRtl;
-  switch (QChar::direction(c)) {
-    case QChar::DirL:
-      return Script::kLtr;
-    case QChar::DirR:
-    case QChar::DirAL:
-      return Script::kRtl;
-    default:
-      return Script::kNeutral;
-  }
-}
 
 }  // namespace
 
@@ -134,7 +110,7 @@ bool RtfReader::OnGroupClose() {
   FlushText();
   if (stack_.empty()) return false;
   // An entry of the font table may lack its closing semicolon.
-  if (Top().destination == Destination::kFontTable && font_entry_open_) CommitFont();
+  if (Top().destination == Destination::kFontTable && font_table_.EntryOpen()) CommitFont();
   if (stack_.size() == 1) final_para_ = Top().para;
   stack_.pop_back();
   return !stack_.empty();
@@ -166,7 +142,7 @@ void RtfReader::OnText(std::string_view data) {
         if (c == ';')
           CommitFont();
         else
-          font_name_bytes_.push_back(c);
+          font_table_.AddNameByte(c);
       }
       return;
     case Destination::kColorTable:
@@ -186,7 +162,7 @@ void RtfReader::OnByte(unsigned char byte) {
     else if (byte == '\t')
       AppendChar(u'\t');
   } else if (Top().destination == Destination::kFontTable) {
-    font_name_bytes_.push_back(static_cast<char>(byte));
+    font_table_.AddNameByte(static_cast<char>(byte));
   }
 }
 
@@ -284,14 +260,11 @@ bool RtfReader::OnDestination(const RtfKeyword& k) {
   switch (k.action) {
     case RtfAction::kFontTable:
       g.destination = Destination::kFontTable;
-      font_entry_open_ = false;
-      font_name_bytes_.clear();
+      font_table_.Begin();
       return true;
     case RtfAction::kColorTable:
       g.destination = Destination::kColorTable;
-      colors_.clear();
-      red_ = green_ = blue_ = 0;
-      color_given_ = false;
+      color_table_.Begin();
       ++fonts_version_;
       return true;
     case RtfAction::kFieldInstruction:
@@ -324,33 +297,27 @@ void RtfReader::OnValue(const RtfKeyword& k, const RtfToken& t) {
   switch (k.action) {
     case RtfAction::kFont:
       if (g.destination == Destination::kFontTable) {
-        if (font_entry_open_) CommitFont();
-        font_entry_ = Font{};
-        font_entry_.number = p;
-        font_entry_open_ = true;
-        font_name_bytes_.clear();
+        if (font_table_.EntryOpen()) CommitFont();
+        font_table_.BeginEntry(p);
       } else {
         FlushText();
         g.chr.font = p;
       }
       return;
     case RtfAction::kFontCharset:
-      if (g.destination == Destination::kFontTable) font_entry_.charset = p;
+      if (g.destination == Destination::kFontTable) font_table_.SetCharset(p);
       return;
     case RtfAction::kFontCodepage:
-      if (g.destination == Destination::kFontTable) font_entry_.cpg = p;
+      if (g.destination == Destination::kFontTable) font_table_.SetCodepage(p);
       return;
     case RtfAction::kRed:
-      red_ = Clamp(p, 0, 255);
-      color_given_ = true;
+      color_table_.SetRed(p);
       return;
     case RtfAction::kGreen:
-      green_ = Clamp(p, 0, 255);
-      color_given_ = true;
+      color_table_.SetGreen(p);
       return;
     case RtfAction::kBlue:
-      blue_ = Clamp(p, 0, 255);
-      color_given_ = true;
+      color_table_.SetBlue(p);
       return;
     case RtfAction::kUnicode: {
       if (!t.has_param) return;
@@ -522,8 +489,7 @@ void RtfReader::AppendChar(char16_t c) {
     FlushBytes();
     pending_text_.push_back(c);
   } else if (Top().destination == Destination::kFontTable) {
-    FlushFontName();
-    font_entry_.name.append(QChar(c));
+    font_table_.AddNameChar(c, ansicpg_);
   }
 }
 
@@ -583,64 +549,9 @@ void RtfReader::FlushText() {
   SinkState& sink = CurrentSink();
   sink.last_para = Top().para;
   sink.text_in_paragraph = true;
-  // Right-to-left script takes the associated values; neutral characters stay with the
-  // stretch before them, so a run is split only where the script changes.
-  const char16_t* s = pending_text_.data();
-  const int n = static_cast<int>(pending_text_.size());
-  Script current = Script::kNeutral;
-  int from = 0;
-  // Most stretches are Arabic with spaces and punctuation: one segment, found at a glance.
-  int i = 0;
-  bool arabic = false;
-#if defined(__SSE2__)
-  {
-    const __m128i arabic_block = _mm_set1_epi16(0x06);
-    const __m128i ascii_limit = _mm_set1_epi16(0x80);
-    const __m128i sign = _mm_set1_epi16(static_cast<short>(0x8000));
-    const __m128i case_bit = _mm_set1_epi16(0x20);
-    const __m128i before_a = _mm_set1_epi16('a' - 1);
-    const __m128i after_z = _mm_set1_epi16('z' + 1);
-    __m128i seen_arabic = _mm_setzero_si128();
-    for (; i + 8 <= n; i += 8) {
-      const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-      const __m128i in_arabic = _mm_cmpeq_epi16(_mm_srli_epi16(c, 8), arabic_block);
-      const __m128i ascii =
-          _mm_cmplt_epi16(_mm_xor_si128(c, sign), _mm_xor_si128(ascii_limit, sign));
-      const __m128i folded = _mm_or_si128(c, case_bit);
-      const __m128i letter =
-          _mm_and_si128(_mm_cmpgt_epi16(folded, before_a), _mm_cmplt_epi16(folded, after_z));
-      const __m128i neutral = _mm_andnot_si128(letter, ascii);
-      if (_mm_movemask_epi8(_mm_or_si128(in_arabic, neutral)) != 0xFFFF) break;
-      seen_arabic = _mm_or_si128(seen_arabic, in_arabic);
-    }
-    arabic = _mm_movemask_epi8(seen_arabic) != 0;
-  }
-#endif
-  for (; i < n; ++i) {
-    const char16_t c = s[i];
-    if (c >= 0x0600 && c < 0x0700) {
-      arabic = true;
-    } else if (c >= 0x80 || static_cast<unsigned>((c | 0x20) - 'a') < 26u) {
-      break;
-    }
-  }
-  if (i == n) {
-    EmitSegment(0, n, arabic || Top().chr.rtlch);
-    pending_text_.clear();
-    return;
-  }
-  if (arabic) current = Script::kRtl;
-  for (; i < n; ++i) {
-    const Script script = ScriptOf(s[i]);
-    if (script == Script::kNeutral || script == current) continue;
-    if (current != Script::kNeutral) {
-      EmitSegment(from, i, current == Script::kRtl);
-      from = i;
-    }
-    current = script;
-  }
-  if (current == Script::kNeutral) current = Top().chr.rtlch ? Script::kRtl : Script::kLtr;
-  EmitSegment(from, n, current == Script::kRtl);
+  // Right-to-left script takes the associated values.
+  SplitScriptRuns(pending_text_, Top().chr.rtlch, runs_);
+  for (const ScriptRun& run : runs_) EmitSegment(run.from, run.to, run.rtl);
   pending_text_.clear();
 }
 
@@ -664,63 +575,25 @@ int RtfReader::FormatIndex(bool rtl_script) {
   CharFormat f;
   const bool assoc = rtl_script && c.assoc;
   const int font = c.font >= 0 ? c.font : deff_;
-  f.font = FontName(assoc && c.afont >= 0 ? c.afont : font);
+  f.font = font_table_.Name(assoc && c.afont >= 0 ? c.afont : font);
   f.half_points = assoc && c.ahalf_points > 0 ? c.ahalf_points : c.half_points;
   f.bold = assoc ? c.abold : c.bold;
   f.italic = assoc ? c.aitalic : c.italic;
   f.underline = c.underline;
   f.rtl = rtl_script;
-  f.color = ColorAt(c.color);
-  f.highlight = ColorAt(c.highlight);
+  f.color = color_table_.At(c.color);
+  f.highlight = color_table_.At(c.highlight);
   index = sink->model->AddCharFormat(f);
   return index;
 }
 
 void RtfReader::CommitFont() {
-  if (!font_entry_open_) {
-    font_name_bytes_.clear();
-    return;
-  }
-  FlushFontName();
-  font_entry_.name = font_entry_.name.trimmed();
-  // A later entry of the same number replaces the earlier one.
-  const auto [it, added] = font_index_.try_emplace(font_entry_.number, fonts_.size());
-  if (added)
-    fonts_.push_back(font_entry_);
-  else
-    fonts_[it->second] = font_entry_;
-  font_entry_open_ = false;
-  ++fonts_version_;
+  if (font_table_.EndEntry(ansicpg_)) ++fonts_version_;
 }
 
 void RtfReader::CommitColor() {
-  colors_.push_back(color_given_ ? QColor(red_, green_, blue_) : QColor());
-  red_ = green_ = blue_ = 0;
-  color_given_ = false;
+  color_table_.EndEntry();
   ++fonts_version_;
-}
-
-const RtfReader::Font* RtfReader::FindFont(int number) const {
-  const auto it = font_index_.find(number);
-  return it == font_index_.end() ? nullptr : &fonts_[it->second];
-}
-
-int RtfReader::CodepageOf(const Font& f) {
-  const int cp = CodepageOfCharset(f.charset);
-  return cp != 0 ? cp : std::max(f.cpg, 0);
-}
-
-int RtfReader::CodepageOfFont(int number) const {
-  const Font* f = FindFont(number);
-  return f ? CodepageOf(*f) : 0;
-}
-
-void RtfReader::FlushFontName() {
-  if (font_name_bytes_.empty()) return;
-  const int cp = CodepageOf(font_entry_);
-  AppendDecoded(cp ? cp : ansicpg_, font_name_bytes_.data(), font_name_bytes_.size(),
-                font_entry_.name);
-  font_name_bytes_.clear();
 }
 
 int RtfReader::CurrentCodepage() const {
@@ -730,18 +603,8 @@ int RtfReader::CurrentCodepage() const {
   const int font = c.font >= 0 ? c.font : deff_;
   int number = font;
   if (c.rtlch) number = c.afont >= 0 ? c.afont : (adeff_ >= 0 && c.font < 0 ? adeff_ : font);
-  const int cp = CodepageOfFont(number);
+  const int cp = font_table_.CodepageOfFont(number);
   return cp != 0 ? cp : ansicpg_;
-}
-
-QString RtfReader::FontName(int number) const {
-  const Font* f = FindFont(number);
-  return f ? f->name : QString();
-}
-
-QColor RtfReader::ColorAt(int index) const {
-  if (index <= 0 || static_cast<std::size_t>(index) >= colors_.size()) return QColor();
-  return colors_[static_cast<std::size_t>(index)];
 }
 
 void RtfReader::Finish() {

@@ -3,11 +3,13 @@
 #include <QString>
 #include <cstddef>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "platform/richtext/RtfColorTable.h"
+#include "platform/richtext/RtfFontTable.h"
 #include "platform/richtext/RtfKeywords.h"
 #include "platform/richtext/RtfTokenizer.h"
+#include "platform/richtext/ScriptRuns.h"
 #include "platform/richtext/TextModel.h"
 
 namespace platform {
@@ -64,13 +66,6 @@ class RtfReader {
     Sink sink = Sink::kMain;
   };
 
-  struct Font {
-    int number = 0;
-    int charset = 1;
-    int cpg = 0;
-    QString name;
-  };
-
   struct SinkState {
     TextModel* model = nullptr;
     ParagraphFormat last_para;  // the paragraph properties when text last reached the sink
@@ -106,13 +101,7 @@ class RtfReader {
 
   void CommitFont();
   void CommitColor();
-  const Font* FindFont(int number) const;
-  static int CodepageOf(const Font& font);
-  int CodepageOfFont(int number) const;
-  void FlushFontName();
   int CurrentCodepage() const;
-  QString FontName(int number) const;
-  QColor ColorAt(int index) const;
 
   Group& Top() { return stack_.back(); }
   SinkState& CurrentSink() { return Top().sink == Sink::kNotes ? notes_ : main_; }
@@ -137,17 +126,12 @@ class RtfReader {
   int notes_seen_ = 0;
   ParagraphFormat final_para_;
 
-  std::vector<Font> fonts_;
-  std::unordered_map<int, std::size_t> font_index_;  // font number to its place in fonts_
-  Font font_entry_;
-  bool font_entry_open_ = false;
-  std::string font_name_bytes_;
-  std::vector<QColor> colors_;
-  int red_ = 0, green_ = 0, blue_ = 0;
-  bool color_given_ = false;
+  RtfFontTable font_table_;
+  RtfColorTable color_table_;
 
   std::string pending_bytes_;
   std::u16string pending_text_;
+  std::vector<ScriptRun> runs_;
   // The decoding table of the current properties' code page, kept while they stay the same.
   const char16_t* table_ = nullptr;
   bool table_valid_ = false;

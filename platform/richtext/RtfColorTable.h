@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QColor>
+#include <vector>
+
+namespace platform {
+
+// The colour table of an RTF document as it is read. Entry 0 and an entry without components
+// stand for the default colour (an invalid QColor), as does an index beyond the table.
+class RtfColorTable {
+ public:
+  // The table's group starts: the table read so far is dropped.
+  void Begin();
+  // Components outside 0..255 are clamped.
+  void SetRed(int value);
+  void SetGreen(int value);
+  void SetBlue(int value);
+  // The entry's semicolon: the components given so far make the next colour.
+  void EndEntry();
+
+  QColor At(int index) const;
+
+ private:
+  void ClearEntry();
+
+  std::vector<QColor> colors_;
+  int red_ = 0;
+  int green_ = 0;
+  int blue_ = 0;
+  bool given_ = false;
+};
+
+}  // namespace platform
