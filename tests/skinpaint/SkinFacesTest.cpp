@@ -46,7 +46,7 @@ QImage PaintAlone(const Case& c) {
   QPainter p(&canvas);
   p.setRenderHint(QPainter::Antialiasing);
   p.translate(kMargin, kMargin);
-  SkinPainter(*c.skin).PaintFace(p, *c.spot);
+  SkinPainter(*c.skin, BookText::Quillmere()).PaintFace(p, *c.spot);
   p.end();
   return canvas;
 }

@@ -30,6 +30,9 @@ Usage:
   pagegen.py            write the pages into resources/HTM of this repository
   pagegen.py --out DIR  write them into DIR
   pagegen.py --check    compare the pages with the stored ones; exit 1 when they differ
+  pagegen.py --sources A B C --publisher P --out DIR
+                        the pages of another book from its three sources, in this order: the
+                        author, the publisher, the publisher's list; P signs the documents
 """
 
 import argparse
@@ -719,7 +722,7 @@ def latent_styles():
     return "\n".join(out)
 
 
-def document(page, blocks):
+def document(page, blocks, author=AUTHOR, last_author=LAST_AUTHOR, company=COMPANY):
     n = page["number"]
     title = plain(blocks[0][1])
     body, lists = render_body(blocks)
@@ -743,8 +746,8 @@ xmlns="http://www.w3.org/TR/REC-html40">
 <title>{html.escape(title, quote=False)}</title>
 <!--[if gte mso 9]><xml>
  <o:DocumentProperties>
-  <o:Author>{AUTHOR}</o:Author>
-  <o:LastAuthor>{LAST_AUTHOR}</o:LastAuthor>
+  <o:Author>{html.escape(author, quote=False)}</o:Author>
+  <o:LastAuthor>{html.escape(last_author, quote=False)}</o:LastAuthor>
   <o:Revision>{page["revision"]}</o:Revision>
   <o:TotalTime>{page["edit_minutes"]}</o:TotalTime>
   <o:Created>{page["created"]}</o:Created>
@@ -752,7 +755,7 @@ xmlns="http://www.w3.org/TR/REC-html40">
   <o:Pages>{page["pages"]}</o:Pages>
   <o:Words>{len(all_words)}</o:Words>
   <o:Characters>{chars}</o:Characters>
-  <o:Company>{COMPANY}</o:Company>
+  <o:Company>{html.escape(company, quote=False)}</o:Company>
   <o:Lines>{(chars + len(all_words)) // 60 + 1}</o:Lines>
   <o:Paragraphs>{paragraphs}</o:Paragraphs>
   <o:CharactersWithSpaces>{chars + len(all_words) - 1}</o:CharactersWithSpaces>
@@ -849,12 +852,21 @@ def main(argv):
     ap.add_argument("--out", type=pathlib.Path, default=DEFAULT_OUT)
     ap.add_argument("--check", action="store_true",
                     help="compare with the stored pages instead of writing them")
+    ap.add_argument("--sources", nargs=3, type=pathlib.Path, metavar="SOURCE",
+                    help="the three page sources of another book, in page order")
+    ap.add_argument("--publisher", help="who signs another book's pages")
     args = ap.parse_args(argv)
+    if bool(args.sources) != bool(args.publisher):
+        ap.error("--sources and --publisher go together")
+    sources = args.sources or [HERE / page["source"] for page in PAGES]
+    signed = (args.publisher,) * 3 if args.publisher else (AUTHOR, LAST_AUTHOR, COMPANY)
     stale = []
-    for page in PAGES:
+    for page, source in zip(PAGES, sources):
         try:
-            blocks = parse(HERE / page["source"])
-            data, count = document(page, blocks)
+            if args.publisher:
+                check_text(pathlib.Path("--publisher"), 1, args.publisher)
+            blocks = parse(source)
+            data, count = document(page, blocks, *signed)
         except SourceError as e:
             print(f"pagegen: {e}", file=sys.stderr)
             return 2

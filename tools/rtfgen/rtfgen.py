@@ -23,13 +23,23 @@ import re
 import struct
 import sys
 import zipfile
+from xml.sax.saxutils import escape
 
 REPO_ROOT = pathlib.Path(__file__).resolve().parents[2]
 
-BOOK_TITLE = "حياة الكتب"
-BOOK_SUBTITLE = "مقالات في القراءة وأهلها"
-AUTHOR = "حامد يوسف القِرطاسي"
-PUBLISHER = "مؤسسة المِداد للثقافة والنشر"
+
+
+class Book:
+    """The book a chapter belongs to, as its document information names it."""
+
+    def __init__(self, title, subtitle, author, publisher, keywords):
+        self.title, self.subtitle, self.author = title, subtitle, author
+        self.publisher, self.keywords = publisher, keywords
+
+
+# The reader's own book; other books give their details on the command line.
+QUILLMERE = Book("حياة الكتب", "مقالات في القراءة وأهلها", "حامد يوسف القِرطاسي",
+                 "مؤسسة المِداد للثقافة والنشر", "القراءة، الكتب، المكتبات")
 GENERATOR = "Midad rtfgen 1.3"
 
 # Every pseudo-random choice (revision ids, run splits, blob padding) derives
@@ -311,7 +321,8 @@ def par_end_tokens(fmt, rsid):
 # The chapter document
 
 class ChapterWriter:
-    def __init__(self, blocks, notes, chapter, source_name):
+    def __init__(self, blocks, notes, chapter, source_name, book=QUILLMERE):
+        self.book = book
         self.blocks = blocks
         self.notes = notes
         self.chapter = chapter
@@ -458,17 +469,20 @@ class ChapterWriter:
             return "{\\%s\\yr%d\\mo%d\\dy%d\\hr%d\\min%d}" % ((tag,) + t)
 
         o.tok("{\\info")
-        o.tok("{\\title " + enc(BOOK_TITLE) + "}")
+        book = self.book
+        o.tok("{\\title " + enc(book.title) + "}")
         o.tok("{\\subject " + enc(title) + "}")
-        o.tok("{\\author " + enc(AUTHOR) + "}")
-        o.tok("{\\keywords " + enc("القراءة، الكتب، المكتبات") + "}")
-        o.tok("{\\doccomm " + enc(BOOK_SUBTITLE) + "}")
-        o.tok("{\\operator " + enc(AUTHOR) + "}")
+        o.tok("{\\author " + enc(book.author) + "}")
+        if book.keywords:
+            o.tok("{\\keywords " + enc(book.keywords) + "}")
+        if book.subtitle:
+            o.tok("{\\doccomm " + enc(book.subtitle) + "}")
+        o.tok("{\\operator " + enc(book.author) + "}")
         o.tok(tim("creatim", created), tim("revtim", revised))
         o.tok("{\\version%d}{\\edmins%d}" % (3 + self.rng.getrandbits(3),
                                               200 * self.chapter + self.rng.getrandbits(9)))
         o.tok("{\\nofpages%d}{\\nofwords%d}{\\nofchars%d}" % (1 + words // 260, words, chars))
-        o.tok("{\\*\\company " + enc(PUBLISHER) + "}")
+        o.tok("{\\*\\company " + enc(book.publisher) + "}")
         o.tok("{\\nofcharsws%d}{\\vern73}}" % charsws)
         o.nl()
 
@@ -598,7 +612,7 @@ class ChapterWriter:
             o.tok(entry)
         o.tok("}}")
         o.nl()
-        o.hexblob("{\\*\\datastore ", data_store(self.rng, self.blocks[0].plain()))
+        o.hexblob("{\\*\\datastore ", data_store(self.rng, self.blocks[0].plain(), self.book))
         o.tok("}")
 
     def render(self):
@@ -803,7 +817,7 @@ def latent_style_entries():
     return out
 
 
-def data_store(rng, chapter_title):
+def data_store(rng, chapter_title, book):
     """A compound file holding one custom data item, as a word processor keeps
     it for bibliography sources, wrapped in the small header it writes."""
     guid = "{%08X-%04X-%04X-%04X-%012X}" % (rng.getrandbits(32), rng.getrandbits(16),
@@ -811,12 +825,14 @@ def data_store(rng, chapter_title):
                                            rng.getrandbits(48))
     bib = "http://schemas.openxmlformats.org/officeDocument/2006/bibliography"
     src = []
-    for tag, title, year in (("Qir1", BOOK_TITLE, "2024"), ("Qir2", chapter_title, "2024")):
+    names = [escape(n) for n in book.author.split()] or [""]
+    for tag, title, year in (("Qir1", escape(book.title), "2024"),
+                             ("Qir2", escape(chapter_title), "2024")):
         src.append(f"<b:Source><b:Tag>{tag}</b:Tag><b:SourceType>Book</b:SourceType>"
                    f"<b:Guid>{guid}</b:Guid><b:Author><b:Author><b:NameList><b:Person>"
-                   f"<b:Last>{AUTHOR.split()[-1]}</b:Last><b:First>{AUTHOR.split()[0]}</b:First>"
+                   f"<b:Last>{names[-1]}</b:Last><b:First>{names[0]}</b:First>"
                    f"</b:Person></b:NameList></b:Author></b:Author><b:Title>{title}</b:Title>"
-                   f"<b:Year>{year}</b:Year><b:Publisher>{PUBLISHER}</b:Publisher>"
+                   f"<b:Year>{year}</b:Year><b:Publisher>{escape(book.publisher)}</b:Publisher>"
                    f"<b:RefOrder>{len(src) + 1}</b:RefOrder></b:Source>")
     item = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
             f'<b:Sources SelectedStyle="" StyleName="" xmlns:b="{bib}" xmlns="{bib}">'
@@ -919,15 +935,23 @@ def chapter_number(path):
     return int(m.group(1)) if m else None
 
 
-def generate(src, dst, chapter=None):
+def render_source(text, name, chapter, book=QUILLMERE):
+    """The RTF bytes of a chapter source held in memory; `name` is what messages call it."""
+    blocks, notes = parse_source(text, name)
+    return ChapterWriter(blocks, notes, chapter, name, book).render()
+
+
+def generate(src, dst, chapter=None, book=QUILLMERE):
     src = pathlib.Path(src)
     if chapter is None:
         chapter = chapter_number(src)
         if chapter is None:
             raise SourceError(f"{src}: cannot tell the chapter number; use --chapter")
-    text = src.read_bytes().decode("utf-8")
-    blocks, notes = parse_source(text, src.name)
-    data = ChapterWriter(blocks, notes, chapter, src.name).render()
+    try:
+        text = src.read_bytes().decode("utf-8")
+    except UnicodeDecodeError as e:
+        raise SourceError(f"{src.name}: not UTF-8 (byte {e.start})")
+    data = render_source(text, src.name, chapter, book)
     dst = pathlib.Path(dst)
     dst.parent.mkdir(parents=True, exist_ok=True)
     dst.write_bytes(data)
@@ -942,7 +966,16 @@ def main(argv=None):
     ap.add_argument("--all", action="store_true",
                     help="regenerate resources/RTF/TRIALn.rtf from each resources/text/chaptern.txt")
     ap.add_argument("--root", default=str(REPO_ROOT), help="repository root for --all")
+    ap.add_argument("--book-title", help="the book's title in the document information")
+    ap.add_argument("--book-subtitle", default="", help="its subtitle")
+    ap.add_argument("--author", help="the book's author")
+    ap.add_argument("--publisher", help="the book's publisher")
     args = ap.parse_args(argv)
+    book = QUILLMERE
+    if args.book_title or args.author or args.publisher:
+        if not (args.book_title and args.author and args.publisher):
+            ap.error("--book-title, --author and --publisher go together")
+        book = Book(args.book_title, args.book_subtitle, args.author, args.publisher, "")
     try:
         if args.all:
             if args.source or args.output:
@@ -961,7 +994,7 @@ def main(argv=None):
         else:
             if not (args.source and args.output):
                 ap.error("give a source and an output, or --all")
-            size = generate(args.source, args.output, args.chapter)
+            size = generate(args.source, args.output, args.chapter, book)
             print(f"{args.source} -> {args.output} ({size} bytes)")
     except SourceError as e:
         print(f"rtfgen: {e}", file=sys.stderr)

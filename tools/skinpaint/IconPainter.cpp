@@ -7,12 +7,13 @@
 
 #include "Ornament.h"
 #include "Palette.h"
+#include "SkinPainter.h"
 
 namespace skinpaint {
 
 using namespace palette;
 
-QImage IconPainter::Paint() {
+QImage IconPainter::Paint(const QString& mark) {
   // Painted at four times the size and scaled down, so the thin gilt lines stay crisp.
   constexpr int kScale = 4;
   QImage big(48 * kScale, 48 * kScale, QImage::Format_RGB888);
@@ -37,7 +38,19 @@ QImage IconPainter::Paint() {
   p.setPen(QPen(kGiltLight, 0.9));
   p.drawEllipse(c, 14.5, 14.5);
 
-  // An open book: two cream pages bowed at the spine.
+  if (mark.isEmpty()) {
+    OpenBook(p);
+  } else {
+    const double px = SkinPainter::Fit(mark, true, {22, 20}, 26);
+    SkinPainter::Text(p, mark, SkinPainter::Amiri(px, true), c, kGiltLight, false);
+  }
+  p.end();
+  return big.scaled(48, 48, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+      .convertToFormat(QImage::Format_RGB888);
+}
+
+// Two cream pages bowed at the spine, in the icon's 48 x 48 units.
+void IconPainter::OpenBook(QPainter& p) {
   p.setPen(QPen(kGiltDark, 0.7));
   p.setBrush(kCream);
   QPainterPath right;
@@ -61,9 +74,6 @@ QImage IconPainter::Paint() {
   }
   p.setPen(QPen(kCarmine, 1.2));
   p.drawLine(QPointF(24, 18.8), QPointF(24, 30.2));
-  p.end();
-  return big.scaled(48, 48, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-      .convertToFormat(QImage::Format_RGB888);
 }
 
 }  // namespace skinpaint

@@ -16,11 +16,6 @@ using namespace palette;
 
 namespace {
 
-const QString kTitle = QStringLiteral("حياة الكتب");
-const QString kSubtitle = QStringLiteral("مقالات في القراءة وأهلها");
-const QString kAuthor = QStringLiteral("حامد يوسف القِرطاسي");
-const QString kPublisher = QStringLiteral("مؤسسة المِداد للثقافة والنشر");
-
 // Border() draws two gilt lines in the outer three pixels of the picture.
 constexpr int kFrame = 3;
 
@@ -71,6 +66,12 @@ void SkinPainter::Text(QPainter& p, const QString& text, const QFont& font, QPoi
   if (shadow) p.fillPath(path.translated(1.0, 1.4), WithAlpha(Qt::black, 150));
   p.fillPath(path, fill);
   p.restore();
+}
+
+void SkinPainter::Line(QPainter& p, const QString& text, double pixels, bool bold, QSizeF box,
+                       QPointF center, const QColor& fill, bool shadow) const {
+  if (text.isEmpty()) return;
+  Text(p, text, Amiri(Fit(text, bold, box, pixels), bold), center, fill, shadow);
 }
 
 QImage SkinPainter::Paint() const {
@@ -156,15 +157,15 @@ void SkinPainter::Splash(QPainter& p) const {
   QLinearGradient gold(0, 70, 0, 160);
   gold.setColorAt(0, kGiltLight);
   gold.setColorAt(1, kGilt);
-  const double title = Fit(kTitle, true, {280, 110}, 104);
-  QPainterPath ink = InkOf(kTitle, Amiri(title, true));
+  const double title = Fit(book_.title, true, {280, 110}, 104);
+  QPainterPath ink = InkOf(book_.title, Amiri(title, true));
   ink.translate(QPointF(w / 2, 112) - ink.boundingRect().center());
   p.fillPath(ink.translated(2, 2.5), WithAlpha(Qt::black, 170));
   p.fillPath(ink, gold);
   o.Rule({w / 2, 176}, 170);
-  Text(p, kSubtitle, Amiri(27, false), {w / 2, 207}, kCream, true);
-  Text(p, kAuthor, Amiri(23, true), {w / 2, 245}, kGiltLight, true);
-  Text(p, kPublisher, Amiri(16, false), {w / 2, 279}, WithAlpha(kCream, 200), true);
+  Line(p, book_.subtitle, 27, false, {w - 90, 60}, {w / 2, 207}, kCream, true);
+  Line(p, book_.author, 23, true, {w - 90, 50}, {w / 2, 245}, kGiltLight, true);
+  Line(p, book_.publisher, 16, false, {w - 90, 40}, {w / 2, 279}, WithAlpha(kCream, 200), true);
 }
 
 void SkinPainter::Menu(QPainter& p) const {
@@ -172,7 +173,8 @@ void SkinPainter::Menu(QPainter& p) const {
   const double strip = TopButtonsBottom() + 7;
   TitleStrip(p, strip);
   Border(p);
-  Text(p, kPublisher, Amiri(15, false), {270, strip / 2}, WithAlpha(kCream, 210), false);
+  Line(p, book_.publisher, 15, false, {460, strip - 4}, {270, strip / 2}, WithAlpha(kCream, 210),
+       false);
 
   // The column of the five entries.
   const QRectF column(484.5, 45.5, 152, 392);
@@ -205,13 +207,13 @@ void SkinPainter::Menu(QPainter& p) const {
   QLinearGradient gold(0, 220, 0, 290);
   gold.setColorAt(0, kGiltLight);
   gold.setColorAt(1, kGilt);
-  QPainterPath ink = InkOf(kTitle, Amiri(Fit(kTitle, true, {330, 92}, 88), true));
+  QPainterPath ink = InkOf(book_.title, Amiri(Fit(book_.title, true, {330, 92}, 88), true));
   ink.translate(QPointF(244, 258) - ink.boundingRect().center());
   p.fillPath(ink.translated(2, 2.5), WithAlpha(Qt::black, 170));
   p.fillPath(ink, gold);
   o.Rule({244, 313}, 150);
-  Text(p, kSubtitle, Amiri(24, false), {244, 345}, kCream, true);
-  Text(p, kAuthor, Amiri(20, true), {244, 392}, kGiltLight, true);
+  Line(p, book_.subtitle, 24, false, {360, 50}, {244, 345}, kCream, true);
+  Line(p, book_.author, 20, true, {330, 44}, {244, 392}, kGiltLight, true);
   o.StarChain(14, 536, 468, 6);
 }
 
@@ -223,7 +225,7 @@ void SkinPainter::Search(QPainter& p) const {
   o.StarChain(6, w - 6, 62.5, 5.5);
   Border(p);
   o.Medallion({44, 31}, 21);
-  Text(p, kTitle, Amiri(26, true), {128, 30}, kGiltLight, true);
+  Line(p, book_.title, 26, true, {120, 44}, {128, 30}, kGiltLight, true);
   Text(p, QStringLiteral("كلمة البحث"), Amiri(14, true), {283.5, 14}, kGiltLight, true);
   Text(p, QStringLiteral("البحث في الكتاب"),
        Amiri(Fit(QStringLiteral("البحث في الكتاب"), true, {140, 34}, 24), true), {505, 38}, kCream,
@@ -240,8 +242,9 @@ void SkinPainter::Reader(QPainter& p) const {
   const double strip = TopButtonsBottom() + 6;
   TitleStrip(p, strip);
   Border(p);
-  Text(p, kTitle, Amiri(24, true), {92, strip / 2}, kGiltLight, true);
-  Text(p, kAuthor, Amiri(15, false), {236, strip / 2 + 1}, WithAlpha(kCream, 200), false);
+  Line(p, book_.title, 24, true, {140, strip - 2}, {92, strip / 2}, kGiltLight, true);
+  Line(p, book_.author, 15, false, {140, strip - 2}, {236, strip / 2 + 1}, WithAlpha(kCream, 200),
+       false);
   Text(p, QStringLiteral("كلمة البحث"), Amiri(17, true), {522, 207}, kGiltLight, true);
   o.StarChain(50, 300, 200, 5);
   o.Medallion({332, 200}, 16);
@@ -253,7 +256,8 @@ void SkinPainter::Reader(QPainter& p) const {
   p.setBrush(kInkDeep);
   p.drawRoundedRect(plate, 11, 11);
   p.restore();
-  Text(p, kPublisher, Amiri(15, false), plate.center(), WithAlpha(kCream, 210), false);
+  Line(p, book_.publisher, 15, false, plate.size() - QSizeF(20, 4), plate.center(),
+       WithAlpha(kCream, 210), false);
 }
 
 void SkinPainter::Page(QPainter& p) const {
@@ -262,8 +266,9 @@ void SkinPainter::Page(QPainter& p) const {
   const double strip = TopButtonsBottom() + 6;
   TitleStrip(p, strip);
   Border(p);
-  Text(p, kTitle, Amiri(24, true), {92, strip / 2}, kGiltLight, true);
-  Text(p, kAuthor, Amiri(15, false), {236, strip / 2 + 1}, WithAlpha(kCream, 200), false);
+  Line(p, book_.title, 24, true, {140, strip - 2}, {92, strip / 2}, kGiltLight, true);
+  Line(p, book_.author, 15, false, {140, strip - 2}, {236, strip / 2 + 1}, WithAlpha(kCream, 200),
+       false);
   o.Rule({w / 2, 50}, 260);
   o.StarChain(40, 660, 579, 5);
   const QRectF plate(w / 2 - 130, 566, 260, 25);
@@ -272,7 +277,8 @@ void SkinPainter::Page(QPainter& p) const {
   p.setBrush(kInkDeep);
   p.drawRoundedRect(plate, 11, 11);
   p.restore();
-  Text(p, kPublisher, Amiri(16, false), plate.center(), WithAlpha(kCream, 220), false);
+  Line(p, book_.publisher, 16, false, plate.size() - QSizeF(20, 4), plate.center(),
+       WithAlpha(kCream, 220), false);
 }
 
 QRect SkinPainter::FaceArea() const {

@@ -6,7 +6,9 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <utility>
 
+#include "BookText.h"
 #include "SkinTable.h"
 
 class QPainter;
@@ -17,7 +19,7 @@ namespace skinpaint {
 // a face under every rectangle of its layout.
 class SkinPainter {
  public:
-  explicit SkinPainter(const Skin& skin) : skin_(skin) {}
+  SkinPainter(const Skin& skin, BookText book) : skin_(skin), book_(std::move(book)) {}
   QImage Paint() const;
 
   // Amiri, the book's face, at a pixel size.
@@ -57,7 +59,12 @@ class SkinPainter {
   // Lowest edge of the top-right buttons, so the title strip clears them.
   int TopButtonsBottom() const;
 
+  // A line of the book's text at `pixels`, or smaller when its ink would leave `box`.
+  void Line(QPainter& p, const QString& text, double pixels, bool bold, QSizeF box, QPointF center,
+            const QColor& fill, bool shadow) const;
+
   const Skin& skin_;
+  BookText book_;
 };
 
 }  // namespace skinpaint

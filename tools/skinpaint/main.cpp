@@ -1,15 +1,19 @@
 // Paints the book's five window skins and its icon.
-//   skinpaint BOOK_DIR [--png DIR]
+//   skinpaint BOOK_DIR [--png DIR] [--title T --author A --publisher P [--subtitle S]] [--mark M]
 // writes BOOK_DIR/JPG/IMAGE1.jpg .. IMAGE5.jpg and BOOK_DIR/ICON/MAINICON.png; with --png it
-// also writes the pictures as painted, before JPEG coding, to DIR for a closer look.
+// also writes the pictures as painted, before JPEG coding, to DIR for a closer look. Without
+// --title the pictures are the reader's own book's; --mark puts a letter or two in the icon in
+// place of the open book.
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 
+#include "BookText.h"
 #include "IconPainter.h"
 #include "JpegWriter.h"
 #include "SkinPainter.h"
@@ -31,15 +35,62 @@ bool WriteFile(const QString& path, const QByteArray& data) {
   return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.flush();
 }
 
+struct Options {
+  QString book_dir;
+  QString png_dir;
+  skinpaint::BookText text = skinpaint::BookText::Quillmere();
+  QString mark;
+};
+
+std::optional<Options> Parse(const QStringList& args) {
+  Options options;
+  QString title, subtitle, author, publisher;
+  for (int i = 1; i < args.size(); ++i) {
+    const QString& arg = args[i];
+    if (!arg.startsWith(QLatin1String("--"))) {
+      if (!options.book_dir.isEmpty()) return std::nullopt;
+      options.book_dir = arg;
+      continue;
+    }
+    if (i + 1 >= args.size()) return std::nullopt;
+    const QString value = args[++i];
+    if (arg == QLatin1String("--png")) {
+      options.png_dir = value;
+    } else if (arg == QLatin1String("--title")) {
+      title = value;
+    } else if (arg == QLatin1String("--subtitle")) {
+      subtitle = value;
+    } else if (arg == QLatin1String("--author")) {
+      author = value;
+    } else if (arg == QLatin1String("--publisher")) {
+      publisher = value;
+    } else if (arg == QLatin1String("--mark")) {
+      options.mark = value;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (options.book_dir.isEmpty()) return std::nullopt;
+  const bool any =
+      !title.isEmpty() || !subtitle.isEmpty() || !author.isEmpty() || !publisher.isEmpty();
+  if (any) {
+    if (title.isEmpty() || author.isEmpty() || publisher.isEmpty()) return std::nullopt;
+    options.text = {title, subtitle, author, publisher};
+  }
+  return options;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // Painting needs fonts but no screen.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  const QStringList args = app.arguments();
-  if (args.size() != 2 && !(args.size() == 4 && args[2] == QLatin1String("--png"))) {
-    std::fprintf(stderr, "usage: skinpaint BOOK_DIR [--png DIR]\n");
+  const std::optional<Options> options = Parse(app.arguments());
+  if (!options) {
+    std::fprintf(stderr,
+                 "usage: skinpaint BOOK_DIR [--png DIR] [--title T --author A --publisher P "
+                 "[--subtitle S]] [--mark M]\n");
     return 2;
   }
   for (const char* font : kAmiriFiles) {
@@ -48,8 +99,8 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  const QDir book(args[1]);
-  const QString png = args.size() == 4 ? args[3] : QString();
+  const QDir book(options->book_dir);
+  const QString& png = options->png_dir;
   if (!book.mkpath(QStringLiteral("JPG")) || !book.mkpath(QStringLiteral("ICON")) ||
       (!png.isEmpty() && !QDir().mkpath(png))) {
     std::fprintf(stderr, "skinpaint: cannot create the output folders\n");
@@ -57,7 +108,7 @@ int main(int argc, char** argv) {
   }
   try {
     for (const skinpaint::Skin& skin : skinpaint::Skins()) {
-      const QImage image = skinpaint::SkinPainter(skin).Paint();
+      const QImage image = skinpaint::SkinPainter(skin, options->text).Paint();
       const QString name = QStringLiteral("IMAGE%1").arg(skin.number);
       if (!png.isEmpty()) image.save(png + u'/' + name + QStringLiteral(".png"));
       skinpaint::JpegWriter writer(
@@ -76,7 +127,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "skinpaint: %s\n", e.what());
     return 1;
   }
-  const QImage icon = skinpaint::IconPainter::Paint();
+  const QImage icon = skinpaint::IconPainter::Paint(options->mark);
   const QString icon_path = book.filePath(QStringLiteral("ICON/MAINICON.png"));
   QImageWriter icon_writer(icon_path, "png");
   if (!icon_writer.write(icon)) {

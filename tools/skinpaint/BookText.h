@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace skinpaint {
+
+// What the pictures say about the book. The subtitle may be empty; the pictures then leave it
+// out.
+struct BookText {
+  QString title;
+  QString subtitle;
+  QString author;
+  QString publisher;
+
+  // The reader's own book, painted when no other is given.
+  static BookText Quillmere() {
+    return {QStringLiteral("حياة الكتب"), QStringLiteral("مقالات في القراءة وأهلها"),
+            QStringLiteral("حامد يوسف القِرطاسي"), QStringLiteral("مؤسسة المِداد للثقافة والنشر")};
+  }
+};
+
+}  // namespace skinpaint
