@@ -2,6 +2,7 @@
 
 #include <QStandardPaths>
 
+#include "content/BookId.h"
 #include "platform/system/Files.h"
 
 namespace content {
@@ -16,8 +17,8 @@ QString& Override() {
 
 QString TempDir() {
   if (!Override().isEmpty()) return Override();
-  static const QString path = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
-                              QStringLiteral("/quillmere");
+  static const QString path =
+      QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + u'/' + BookId();
   return path;
 }
 

@@ -5,7 +5,7 @@
 namespace content {
 
 // The fixed directory every temporary file of the program lives in: the user's runtime
-// directory plus "quillmere".
+// directory plus the book's ID ("quillmere" for the project's own book).
 QString TempDir();
 // The full path of a temporary file by its fixed name ("1.jpg", "5.rtf", ...).
 QString TempFile(const QString& name);
