@@ -58,6 +58,7 @@ constexpr std::array kKeywords = {
     D("defchp"),
     V("deff", A::kDefaultFont),
     D("defpap"),
+    V("dn", A::kLower),
     D("do"),
     D("docvar"),
     S("emdash", u'\u2014'),
@@ -110,6 +111,7 @@ constexpr std::array kKeywords = {
     D("nesttableprops"),
     D("nonesttables"),
     D("nonshppict"),
+    C("nosupersub", A::kNoSuperSub),
     D("object"),
     C("par", A::kParagraph),
     C("pard", A::kParagraphDefaults),
@@ -147,6 +149,8 @@ constexpr std::array kKeywords = {
     D("shpinst"),
     D("shprslt"),
     D("stylesheet"),
+    T("sub", A::kSubscript),
+    T("super", A::kSuperscript),
     S("tab", u'\t'),
     D("tc"),
     D("tcn"),
@@ -164,6 +168,7 @@ constexpr std::array kKeywords = {
     T("ulth", A::kUnderline),
     T("ulw", A::kUnderline),
     T("ulwave", A::kUnderline),
+    V("up", A::kRaise),
     D("userprops"),
     T("v", A::kHidden),
     D("wgrffmtfilter"),
@@ -192,7 +197,7 @@ constexpr std::uint64_t PrefixOf(std::string_view s) {
 // if a new word collides: search again, or grow the index).
 constexpr std::size_t kSlotsLog2 = 10;
 constexpr std::size_t kSlots = std::size_t{1} << kSlotsLog2;
-constexpr std::uint64_t kMultiplier = 0xc1a19bd367f8421full;
+constexpr std::uint64_t kMultiplier = 0xe60e89a550065cbbull;
 static_assert(kKeywords.size() < 255, "slots hold a keyword's place in one byte");
 
 constexpr std::size_t SlotOf(std::uint64_t prefix, std::size_t length) {

@@ -28,6 +28,8 @@ enum class RtfAction : std::uint8_t {
   kHidden,
   kAssocBold,
   kAssocItalic,
+  kSuperscript,
+  kSubscript,
   // values
   kFont,
   kFontSize,
@@ -50,6 +52,8 @@ enum class RtfAction : std::uint8_t {
   kRed,
   kGreen,
   kBlue,
+  kRaise,
+  kLower,
   // symbols (the character is in the entry)
   kChar,
   // commands
@@ -67,6 +71,7 @@ enum class RtfAction : std::uint8_t {
   kAlignCenter,
   kAlignJustify,
   kUnderlineNone,
+  kNoSuperSub,
   kCharsetAnsi,
   kCharsetMac,
   kCharsetPc,

@@ -12,6 +12,7 @@ namespace {
 constexpr int kMaxHalfPoints = 2000;
 constexpr int kMaxTwips = 31680;  // 22 inches, the largest page a word processor offers
 constexpr int kMaxUnicodeSkip = 64;
+constexpr int kDefaultRaise = 6;  // half points, when \up or \dn has no parameter
 
 int Clamp(int v, int lo, int hi) { return std::clamp(v, lo, hi); }
 
@@ -234,6 +235,17 @@ bool RtfReader::OnWord(const RtfToken& t) {
           c.aitalic = on;
           c.assoc = true;
           break;
+        case RtfAction::kSuperscript:
+        case RtfAction::kSubscript: {
+          const ScriptPosition p = k->action == RtfAction::kSuperscript
+                                       ? ScriptPosition::kSuperscript
+                                       : ScriptPosition::kSubscript;
+          if (on)
+            c.position = p;
+          else if (c.position == p)
+            c.position = ScriptPosition::kBaseline;
+          break;
+        }
         default:
           break;
       }
@@ -372,6 +384,12 @@ void RtfReader::OnValue(const RtfKeyword& k, const RtfToken& t) {
     case RtfAction::kHighlight:
       c.highlight = p;
       break;
+    case RtfAction::kRaise:
+      c.raise = t.has_param ? Clamp(p, 0, kMaxHalfPoints) : kDefaultRaise;
+      break;
+    case RtfAction::kLower:
+      c.raise = -(t.has_param ? Clamp(p, 0, kMaxHalfPoints) : kDefaultRaise);
+      break;
     case RtfAction::kLeftIndent:
       f.left_indent = Clamp(p, -kMaxTwips, kMaxTwips);
       break;
@@ -462,6 +480,9 @@ void RtfReader::OnCommand(const RtfKeyword& k) {
       break;
     case RtfAction::kUnderlineNone:
       c.underline = false;
+      break;
+    case RtfAction::kNoSuperSub:
+      c.position = ScriptPosition::kBaseline;
       break;
     default:
       break;
@@ -583,6 +604,8 @@ int RtfReader::FormatIndex(bool rtl_script) {
   f.rtl = rtl_script;
   f.color = color_table_.At(c.color);
   f.highlight = color_table_.At(c.highlight);
+  f.position = c.position;
+  f.raise_half_points = c.raise;
   index = sink->model->AddCharFormat(f);
   return index;
 }
@@ -620,7 +643,16 @@ void RtfReader::Finish() {
   if (notes_model_.Length() == 0) return;
   const int format = model_.Paragraphs().back().format;
   if (model_.Paragraphs().back().length > 0) model_.EndParagraph(format);
-  model_.EndParagraph(format);
+  // The empty paragraph between the text and its notes carries the rule; it takes the
+  // direction and side of the first note.
+  ParagraphFormat rule =
+      notes_model_
+          .ParagraphFormats()[static_cast<std::size_t>(notes_model_.Paragraphs().front().format)];
+  rule.rule = true;
+  rule.first_line_indent = 0;
+  rule.space_before = 0;
+  rule.space_after = 0;
+  model_.EndParagraph(model_.AddParagraphFormat(rule));
   model_.AppendModel(notes_model_);
 }
 

@@ -24,9 +24,9 @@ namespace platform {
 // font and colour tables (read for names, character sets and colours), style sheets, document
 // information, pictures, objects, headers, footers and every unknown \* destination are not;
 // hidden text (\v) is left out. Notes (\footnote) are not shown where they are anchored: they
-// are gathered, in order, after the text, separated from it by one empty paragraph, each note
-// starting a paragraph; the anchor keeps its number (\chftn). \line and \sect end a paragraph
-// like \par, and so do \cell and, when the last cell left text after it, \row.
+// are gathered, in order, after the text, separated from it by one empty paragraph that carries
+// a rule, each note starting a paragraph; the anchor keeps its number (\chftn). \line and \sect end
+// a paragraph like \par, and so do \cell and, when the last cell left text after it, \row.
 class RtfReader {
  public:
   static constexpr std::size_t kMaxDepth = 1024;
@@ -55,6 +55,8 @@ class RtfReader {
     bool hidden = false;
     bool rtlch = false;
     bool assoc = false;  // associated (right-to-left script) values were given
+    ScriptPosition position = ScriptPosition::kBaseline;
+    int raise = 0;  // half points
     bool operator==(const CharState&) const = default;
   };
 

@@ -19,11 +19,13 @@ std::size_t HashOf(const CharFormat& f) {
   mix((f.bold ? 1u : 0u) | (f.italic ? 2u : 0u) | (f.underline ? 4u : 0u) | (f.rtl ? 8u : 0u));
   mix(f.color.isValid() ? f.color.rgba() : 1u);
   mix(f.highlight.isValid() ? f.highlight.rgba() : 1u);
+  mix(static_cast<std::size_t>(f.position) |
+      (static_cast<std::size_t>(static_cast<unsigned>(f.raise_half_points)) << 2));
   return h;
 }
 
 std::size_t HashOf(const ParagraphFormat& f) {
-  std::size_t h = static_cast<std::size_t>(f.alignment) * 2 + (f.rtl ? 1 : 0);
+  std::size_t h = static_cast<std::size_t>(f.alignment) * 4 + (f.rtl ? 1 : 0) + (f.rule ? 2 : 0);
   for (const int v :
        {f.left_indent, f.right_indent, f.first_line_indent, f.space_before, f.space_after})
     h = (h ^ static_cast<std::size_t>(static_cast<unsigned>(v))) * 0x100000001B3ull;

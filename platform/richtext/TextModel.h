@@ -9,6 +9,10 @@
 
 namespace platform {
 
+// Where a run stands against the line's baseline as a script position: superscript and
+// subscript are set smaller than the text around them.
+enum class ScriptPosition { kBaseline, kSuperscript, kSubscript };
+
 // Character formatting of a run, as the document states it (before any font mapping).
 struct CharFormat {
   QString font;  // the family the document names; empty for the view's default face
@@ -19,6 +23,8 @@ struct CharFormat {
   bool rtl = false;  // right-to-left text: the document's associated (complex-script) values
   QColor color;      // invalid: automatic
   QColor highlight;  // invalid: none
+  ScriptPosition position = ScriptPosition::kBaseline;
+  int raise_half_points = 0;  // raised above the baseline (lowered when negative), size kept
 
   bool operator==(const CharFormat&) const = default;
 };
@@ -36,6 +42,9 @@ struct ParagraphFormat {
   int first_line_indent = 0;
   int space_before = 0;
   int space_after = 0;
+  // A short rule drawn across the paragraph on its starting side, as a book sets its notes off
+  // from the text.
+  bool rule = false;
 
   bool operator==(const ParagraphFormat&) const = default;
 };

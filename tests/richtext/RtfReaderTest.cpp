@@ -194,6 +194,67 @@ TEST(RtfReader, CharacterFormattingFollowsTheGroupsAndPlain) {
   EXPECT_EQ(FormatAt(m, 4), CharFormat{});
 }
 
+// Raised and lowered text: \super and \sub set a script position, \up and \dn shift the
+// baseline by half points (6 without a parameter); groups and \plain undo both.
+struct RaiseCase {
+  const char* rtf;  // the document's body; the text is "a" followed by "x" and "b"
+  platform::ScriptPosition position;
+  int raise_half_points;
+};
+
+void PrintTo(const RaiseCase& c, std::ostream* os) { *os << c.rtf; }
+
+class RaisedText : public testing::TestWithParam<RaiseCase> {};
+
+TEST_P(RaisedText, TheMiddleRunTakesItsPositionAndTheTextAroundItNone) {
+  const TextModel m = Read(QByteArray("{\\rtf1 ") + GetParam().rtf + "}");
+  ASSERT_EQ(m.Text(), QStringLiteral("axb"));
+  EXPECT_EQ(FormatAt(m, 1).position, GetParam().position);
+  EXPECT_EQ(FormatAt(m, 1).raise_half_points, GetParam().raise_half_points);
+  EXPECT_EQ(FormatAt(m, 1).half_points, 24) << "the run keeps the size the document gives";
+  for (const int outside : {0, 2}) {
+    EXPECT_EQ(FormatAt(m, outside).position, platform::ScriptPosition::kBaseline) << outside;
+    EXPECT_EQ(FormatAt(m, outside).raise_half_points, 0) << outside;
+  }
+}
+
+using platform::ScriptPosition;
+INSTANTIATE_TEST_SUITE_P(
+    Notes, RaisedText,
+    testing::Values(RaiseCase{"a{\\super x}b", ScriptPosition::kSuperscript, 0},
+                    RaiseCase{"a{\\sub x}b", ScriptPosition::kSubscript, 0},
+                    RaiseCase{"a\\super x\\nosupersub b", ScriptPosition::kSuperscript, 0},
+                    RaiseCase{"a{\\sub\\super0 x}b", ScriptPosition::kSubscript, 0},
+                    RaiseCase{"a\\super x\\sub0\\plain b", ScriptPosition::kSuperscript, 0},
+                    RaiseCase{"a{\\super\\sub x}b", ScriptPosition::kSubscript, 0},
+                    RaiseCase{"a{\\up x}b", ScriptPosition::kBaseline, 6},
+                    RaiseCase{"a{\\up10 x}b", ScriptPosition::kBaseline, 10},
+                    RaiseCase{"a{\\dn x}b", ScriptPosition::kBaseline, -6},
+                    RaiseCase{"a\\dn4 x\\up0 b", ScriptPosition::kBaseline, -4},
+                    RaiseCase{"a{\\super\\up3 x}b", ScriptPosition::kSuperscript, 3}));
+
+TEST(RtfReader, GatheredNotesFollowARuleAndStartWithTheirRaisedNumbers) {
+  const TextModel m = ReadFixture(QStringLiteral("notes.rtf"));
+  ASSERT_EQ(m.Text(), QStringLiteral("First1. Second2.\r\nLast paragraph\r\n\r\n1 note one\r\n"
+                                     "2 note two\r\nsecond paragraph of note two"));
+  ASSERT_EQ(m.Paragraphs().size(), 6u);
+  // The anchors and the numbers opening the notes are superscript; the rest is not.
+  const int anchors[] = {5, 14};
+  for (const int at : anchors) EXPECT_EQ(FormatAt(m, at).position, ScriptPosition::kSuperscript);
+  for (const int note : {3, 4}) {
+    const int start = m.Paragraphs()[static_cast<std::size_t>(note)].start;
+    EXPECT_EQ(FormatAt(m, start).position, ScriptPosition::kSuperscript) << note;
+    EXPECT_EQ(FormatAt(m, start + 2).position, ScriptPosition::kBaseline) << note;
+  }
+  EXPECT_EQ(FormatAt(m, 0).position, ScriptPosition::kBaseline);
+  // Only the empty paragraph between the text and the notes carries the rule.
+  for (int p = 0; p < 6; ++p) EXPECT_EQ(ParagraphFormatOf(m, p).rule, p == 2) << p;
+  EXPECT_EQ(m.Paragraphs()[2].length, 0);
+  // A document without notes has no rule.
+  const TextModel plain = Read("{\\rtf1 a{\\super 1}\\par b}");
+  for (const ParagraphFormat& f : plain.ParagraphFormats()) EXPECT_FALSE(f.rule);
+}
+
 TEST(RtfReader, ParagraphFormatsAreThoseInForceAtEachParagraphEnd) {
   const TextModel m = Read(
       "{\\rtf1\\pard\\rtlpar\\qr\\li720\\ri360\\fi-240\\sb120\\sa160 one\\par"
@@ -311,6 +372,13 @@ TEST(RtfKeywords, FindsExactlyTheWordsOfTheTable) {
       {"colorschememapping", true},
       {"listoverridetable", true},
       {"u", true},
+      {"super", true},
+      {"sub", true},
+      {"up", true},
+      {"dn", true},
+      {"nosupersub", true},
+      {"supe", false},
+      {"subx", false},
       {"bb", false},
       {"pa", false},
       {"parx", false},
