@@ -83,9 +83,9 @@ int main(int argc, char** argv) {
     std::printf("%-24s first paint %7.1f ms (median of %d), peak RSS %6ld KiB\n", names[p],
                 results_ms[p], runs, results_kb[p]);
   }
-  std::printf("start-up ratio %.2f (target <= 1.5)\n", results_ms[1] / results_ms[0]);
+  std::printf("start-up ratio %.2f (target <= 1.15)\n", results_ms[1] / results_ms[0]);
   std::printf(
-      "book files %lld KiB; memory ratio to bare + book %.2f (target <= 1.5)\n", book / 1024,
+      "book files %lld KiB; memory ratio to bare + book %.2f (target <= 1.1)\n", book / 1024,
       static_cast<double>(results_kb[1]) / (static_cast<double>(results_kb[0]) + book / 1024.0));
   return 0;
 }

@@ -3,8 +3,8 @@
 //   rtftext FILE              the text, UTF-8, each paragraph end CR LF
 //   rtftext --find WORD FILE  one line per occurrence the whole-book search finds: its position
 //   rtftext --lines FILE      the line count, then the lines
-#include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 #include <cstdio>
 #include <cstring>
 
@@ -27,8 +27,10 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  const QStringList args = app.arguments().mid(1);
+  // No application object: the tool only reads a file, and making one would be most of its
+  // run (plugin and locale set-up).
+  QStringList args;
+  for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
   enum class Mode { kText, kFind, kLines } mode = Mode::kText;
   QString word, path;
   if (args.size() == 1 && !args[0].startsWith(QLatin1String("--"))) {
