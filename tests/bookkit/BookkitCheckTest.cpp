@@ -1,0 +1,241 @@
+// bookkit check over the reader's own book and over copies of it that each carry one fault:
+// every fault is named with its file and the sentence a publisher reads.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "tests/support/TestData.h"
+
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::ToCp1256;
+
+const QString kSource = QStringLiteral(QUILLMERE_SOURCE_DIR);
+
+struct CheckRun {
+  int exit_code = -1;
+  QStringList lines;
+};
+
+CheckRun Check(const QString& dir) {
+  QProcess kit;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("BOOKKIT_TOOLS"), QStringLiteral(QUILLMERE_TOOLS_DIR));
+  kit.setProcessEnvironment(env);
+  kit.start(kSource + QStringLiteral("/tools/bookkit/bookkit"), {QStringLiteral("check"), dir});
+  EXPECT_TRUE(kit.waitForFinished(120000)) << "bookkit check did not finish";
+  CheckRun run;
+  run.exit_code = kit.exitStatus() == QProcess::NormalExit ? kit.exitCode() : -1;
+  run.lines = QString::fromUtf8(kit.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  const QString errors = QString::fromUtf8(kit.readAllStandardError());
+  EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
+  return run;
+}
+
+bool WriteBytes(const QString& path, const QByteArray& data) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
+}
+
+// A copy of the reader's own book folder, made as the kit would hand it over.
+void CopyBook(const QString& to) {
+  QDir().mkpath(to);
+  QFile::copy(kSource + QStringLiteral("/resources/book.ini"), to + QStringLiteral("/book.ini"));
+  for (const QString& folder : {QStringLiteral("JPG"), QStringLiteral("TXT"), QStringLiteral("RTF"),
+                                QStringLiteral("HTM"), QStringLiteral("ICON")}) {
+    const QDir from(kSource + QStringLiteral("/resources/") + folder);
+    QDir().mkpath(to + u'/' + folder);
+    for (const QString& name : from.entryList(QDir::Files)) {
+      QFile::copy(from.filePath(name), to + u'/' + folder + u'/' + name);
+    }
+  }
+}
+
+struct Fault {
+  const char* name;
+  std::function<void(const QString& book)> apply;
+  QStringList expected;  // the problem lines, in the order the check reports them
+};
+
+void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
+
+QString At(const QString& book, const char* relative) {
+  return book + u'/' + QString::fromUtf8(relative);
+}
+
+const Fault kFaults[] = {
+    {"LastChapterMissing",
+     [](const QString& b) { QFile::remove(At(b, "RTF/TRIAL3.rtf")); },
+     {QStringLiteral("RTF/TRIAL3.rtf: missing; the contents list names 3 chapters")}},
+    {"ChapterNumbersHaveAGap",
+     [](const QString& b) { QFile::remove(At(b, "RTF/TRIAL2.rtf")); },
+     {QStringLiteral("RTF/TRIAL2.rtf: missing; the chapter numbers jump from 1 to 3")}},
+    {"OneChapterTooMany",
+     [](const QString& b) { QFile::copy(At(b, "RTF/TRIAL1.rtf"), At(b, "RTF/TRIAL4.rtf")); },
+     {QStringLiteral("RTF/TRIAL4.rtf: one chapter too many; the contents list names 3 chapters")}},
+    {"ChapterNumberWithLeadingZero",
+     [](const QString& b) { QFile::rename(At(b, "RTF/TRIAL3.rtf"), At(b, "RTF/TRIAL03.rtf")); },
+     {QStringLiteral("RTF/TRIAL03.rtf: is not named as a chapter (TRIALn.rtf, n counted from 1 "
+                     "without leading zeros); the reader never opens it"),
+      QStringLiteral("RTF/TRIAL3.rtf: missing; the contents list names 3 chapters")}},
+    {"TitleIsNotTheChaptersHeading",
+     [](const QString& b) {
+       WriteBytes(At(b, "TXT/TEXT1.txt"),
+                  ToCp1256(QStringLiteral("مدخل\r\nفي صحبة القراء\r\nخاتمة وحاشيتان")));
+     },
+     {QStringLiteral("TXT/TEXT1.txt: line 2 «في صحبة القراء» is not the heading of "
+                     "RTF/TRIAL2.rtf «في صحبة الكتاب»")}},
+    {"ContentsListInUtf8",
+     [](const QString& b) {
+       WriteBytes(At(b, "TXT/TEXT1.txt"),
+                  QStringLiteral("مدخل\r\nفي صحبة الكتاب\r\nخاتمة وحاشيتان").toUtf8());
+     },
+     {QStringLiteral("TXT/TEXT1.txt: is UTF-8; the titles must be in Windows-1256")}},
+    {"ContentsListWithBareLineFeeds",
+     [](const QString& b) {
+       WriteBytes(At(b, "TXT/TEXT1.txt"),
+                  ToCp1256(QStringLiteral("مدخل\nفي صحبة الكتاب\r\nخاتمة وحاشيتان")));
+     },
+     {QStringLiteral("TXT/TEXT1.txt: line 1 ends with a bare LF; lines end with CR LF")}},
+    {"PictureOfAnotherWindowsSize",
+     [](const QString& b) {
+       QFile::remove(At(b, "JPG/IMAGE3.jpg"));
+       QFile::copy(At(b, "JPG/IMAGE1.jpg"), At(b, "JPG/IMAGE3.jpg"));
+     },
+     {QStringLiteral("JPG/IMAGE3.jpg: is 550 x 315; the search window's picture is 640 x 250")}},
+    {"PictureThatIsAPng",
+     [](const QString& b) {
+       QFile::remove(At(b, "JPG/IMAGE2.jpg"));
+       QImage(640, 480, QImage::Format_RGB888).save(At(b, "JPG/IMAGE2.jpg"), "PNG");
+     },
+     {QStringLiteral("JPG/IMAGE2.jpg: is not a JPEG picture; the menu's picture is a JPEG of "
+                     "640 x 480")}},
+    {"GreyPicture",
+     [](const QString& b) {
+       QImage grey(800, 600, QImage::Format_Grayscale8);
+       grey.fill(128);
+       grey.save(At(b, "JPG/IMAGE5.jpg"), "JPEG");
+     },
+     {QStringLiteral("JPG/IMAGE5.jpg: has 1 colour component; the pictures are colour JPEGs "
+                     "(YCbCr, 3 components)")}},
+    {"PictureMissing",
+     [](const QString& b) { QFile::remove(At(b, "JPG/IMAGE4.jpg")); },
+     {QStringLiteral("JPG/IMAGE4.jpg: missing; the reader's picture, 800 x 600")}},
+    {"ChapterThatIsNotRtf",
+     [](const QString& b) {
+       WriteBytes(At(b, "RTF/TRIAL1.rtf"), ToCp1256(QStringLiteral("مدخل\r\nنص بلا تنسيق")));
+     },
+     {QStringLiteral("RTF/TRIAL1.rtf: is not RTF (it does not begin with {\\rtf); the reader "
+                     "cannot read it as a chapter")}},
+    {"ChapterInACodePageWithoutItsBytes",
+     [](const QString& b) {
+       WriteBytes(At(b, "RTF/TRIAL1.rtf"), "{\\rtf1\\ansi\\ansicpg1047 \\'25\\'c1\\par}");
+     },
+     {QStringLiteral("RTF/TRIAL1.rtf: decodes to 1 replacement character (first near «\uFFFDA»): "
+                     "its bytes are not in the code page it declares")}},
+    {"PageInUtf8",
+     [](const QString& b) {
+       WriteBytes(At(b, "HTM/FIRST1.htm"), QStringLiteral("<html><head><meta charset=utf-8>"
+                                                          "</head><body>عن المؤلف</body></html>")
+                                               .toUtf8());
+     },
+     {QStringLiteral("HTM/FIRST1.htm: is UTF-8; the pages must be in Windows-1256")}},
+    {"PageWithAScript",
+     [](const QString& b) {
+       QByteArray page = ReadFile(At(b, "HTM/FIRST2.htm"));
+       page.replace("</body>", "<script>document.title='x'</script>\r\n</body>");
+       WriteBytes(At(b, "HTM/FIRST2.htm"), page);
+     },
+     {QStringLiteral("HTM/FIRST2.htm: holds a script (a <script> element); the pages carry text "
+                     "only")}},
+    {"PageWithAnEventAttribute",
+     [](const QString& b) {
+       QByteArray page = ReadFile(At(b, "HTM/FIRST3.htm"));
+       page.replace("<body ", "<body onload=\"go()\" ");
+       WriteBytes(At(b, "HTM/FIRST3.htm"), page);
+     },
+     {QStringLiteral("HTM/FIRST3.htm: holds a script (an event attribute (on...=)); the pages "
+                     "carry text only")}},
+    {"IconOfAnotherSize",
+     [](const QString& b) {
+       QImage(At(b, "ICON/MAINICON.png")).scaled(64, 64).save(At(b, "ICON/MAINICON.png"), "PNG");
+     },
+     {QStringLiteral("ICON/MAINICON.png: is 64 x 64; the icon is 48 x 48")}},
+    {"BookIniMissing",
+     [](const QString& b) { QFile::remove(At(b, "book.ini")); },
+     {QStringLiteral("book.ini: missing; the build names the program and its package from it "
+                     "(title, author, publisher, id)")}},
+    {"IdThatIsNoPackageName",
+     [](const QString& b) {
+       QByteArray ini = ReadFile(At(b, "book.ini"));
+       ini.replace("id = quillmere", "id = Quill Mere");
+       WriteBytes(At(b, "book.ini"), ini);
+     },
+     {QStringLiteral("book.ini: the id «Quill Mere» is not a package name: lower-case Latin "
+                     "letters, digits and single hyphens, 2 to 40 characters")}},
+};
+
+class BookkitCheckFaultTest : public testing::TestWithParam<Fault> {};
+
+TEST_P(BookkitCheckFaultTest, NamesTheFaultWithItsFileAndSentence) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString book = dir.filePath(QStringLiteral("book"));
+  CopyBook(book);
+  GetParam().apply(book);
+  const CheckRun run = Check(book);
+  EXPECT_EQ(run.exit_code, 1);
+  ASSERT_FALSE(run.lines.isEmpty());
+  const QStringList problems = run.lines.mid(0, run.lines.size() - 1);
+  EXPECT_EQ(problems, GetParam().expected) << run.lines.join(u'\n').toStdString();
+  EXPECT_TRUE(run.lines.back().startsWith(book + QStringLiteral(": ")))
+      << "the last line sums up: " << run.lines.back().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(OneFaultEach, BookkitCheckFaultTest, testing::ValuesIn(kFaults),
+                         [](const testing::TestParamInfo<Fault>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(BookkitCheck, PassesTheReadersOwnBookAndACopyOfIt) {
+  for (const QString& book : {kSource + QStringLiteral("/resources"), QString()}) {
+    QTemporaryDir dir;
+    QString folder = book;
+    if (folder.isEmpty()) {
+      folder = dir.filePath(QStringLiteral("copy"));
+      CopyBook(folder);
+    }
+    const CheckRun run = Check(folder);
+    EXPECT_EQ(run.exit_code, 0) << run.lines.join(u'\n').toStdString();
+    EXPECT_EQ(run.lines, QStringList{folder + QStringLiteral(": a complete book, ready to build")});
+  }
+}
+
+TEST(BookkitCheck, ReportsEveryFaultOfAFolderAtOnce) {
+  QTemporaryDir dir;
+  const QString book = dir.filePath(QStringLiteral("book"));
+  CopyBook(book);
+  QFile::remove(At(book, "RTF/TRIAL2.rtf"));
+  QFile::remove(At(book, "ICON/MAINICON.png"));
+  WriteBytes(At(book, "HTM/FIRST1.htm"), "<html><body><script></script></body></html>");
+  const CheckRun run = Check(book);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.lines,
+            (QStringList{
+                QStringLiteral("RTF/TRIAL2.rtf: missing; the chapter numbers jump from 1 to 3"),
+                QStringLiteral("HTM/FIRST1.htm: does not declare charset=windows-1256 in a meta "
+                               "element"),
+                QStringLiteral("HTM/FIRST1.htm: holds a script (a <script> element); the pages "
+                               "carry text only"),
+                QStringLiteral("ICON/MAINICON.png: missing; the program's icon, a PNG of 48 x 48"),
+                book + QStringLiteral(": 4 problems"),
+            }));
+}
+
+}  // namespace

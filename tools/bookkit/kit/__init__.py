@@ -1,0 +1,1 @@
+"""The verbs of the publisher's kit and the pieces they share."""

@@ -1,0 +1,250 @@
+"""bookkit check: every problem of a book folder, each with its file and a plain sentence."""
+
+import pathlib
+import re
+import subprocess
+
+from . import bookinfo, codepage, headings, pictures, tools
+from .errors import KitError
+
+PICTURES = {
+    1: ("the splash picture", 550, 315),
+    2: ("the menu's picture", 640, 480),
+    3: ("the search window's picture", 640, 250),
+    4: ("the reader's picture", 800, 600),
+    5: ("the page window's picture", 800, 600),
+}
+PAGES = {1: "the page about the author", 2: "the page about the publisher",
+         3: "the page of the publisher's books"}
+ICON_SIZE = (48, 48)
+
+CHAPTER_RE = re.compile(r"^TRIAL([1-9][0-9]*)\.rtf$")
+SCRIPT_RES = (
+    (re.compile(rb"<\s*script\b", re.I), "a <script> element"),
+    (re.compile(rb"<[^>]*\son[a-z]+\s*=", re.I), "an event attribute (on...=)"),
+    (re.compile(rb"javascript\s*:", re.I), "a javascript: address"),
+)
+
+
+class Report:
+    def __init__(self, book_dir):
+        self.book_dir = book_dir
+        self.problems = []
+
+    def add(self, relative, sentence):
+        self.problems.append(f"{relative}: {sentence}")
+
+
+def run(args):
+    book_dir = pathlib.Path(args.dir)
+    if not book_dir.is_dir():
+        raise KitError(f"{book_dir} is not a folder")
+    problems = check(book_dir)
+    for line in problems:
+        print(line)
+    if problems:
+        print(f"{book_dir}: {len(problems)} problem{'s' if len(problems) > 1 else ''}")
+        return 1
+    print(f"{book_dir}: a complete book, ready to build")
+    return 0
+
+
+def check(book_dir):
+    report = Report(book_dir)
+    check_info(book_dir, report)
+    titles = check_contents(book_dir, report)
+    chapters = check_chapter_names(book_dir, report, titles)
+    check_chapters(book_dir, report, chapters, titles)
+    check_pictures(book_dir, report)
+    check_pages(book_dir, report)
+    check_icon(book_dir, report)
+    return report.problems
+
+
+def strays(folder, wanted, report, prefix):
+    if not folder.is_dir():
+        return
+    for f in sorted(folder.iterdir()):
+        if f.name not in wanted:
+            report.add(f"{prefix}/{f.name}", "is not one of the book's files; the build would "
+                       "carry it without using it")
+
+
+def check_info(book_dir, report):
+    path = book_dir / bookinfo.FILE
+    if not path.is_file():
+        report.add(bookinfo.FILE, "missing; the build names the program and its package from "
+                   "it (title, author, publisher, id)")
+        return
+    try:
+        info = bookinfo.read(path)
+    except KitError as e:
+        report.add(bookinfo.FILE, str(e))
+        return
+    for key in bookinfo.REQUIRED:
+        if not info[key]:
+            report.add(bookinfo.FILE, f"has no {key}")
+    if info["id"]:
+        try:
+            bookinfo.check_id(info["id"])
+        except KitError as e:
+            report.add(bookinfo.FILE, str(e))
+    for key in ("title", "subtitle", "author", "publisher"):
+        ch = codepage.first_unwritable(info[key])
+        if ch is not None:
+            report.add(bookinfo.FILE, f"the {key} «{info[key]}» cannot be written in "
+                       f"Windows-1256: '{ch}' (U+{ord(ch):04X}) has no byte there")
+
+
+def check_contents(book_dir, report):
+    """The titles of the contents list, or None when it cannot be read as one."""
+    name = "TXT/TEXT1.txt"
+    strays(book_dir / "TXT", {"TEXT1.txt"}, report, "TXT")
+    path = book_dir / name
+    if not path.is_file():
+        report.add(name, "missing; the reader lists the chapter titles from it")
+        return None
+    data = path.read_bytes()
+    if data.startswith(b"\xef\xbb\xbf"):
+        report.add(name, "begins with a byte order mark; the titles are Windows-1256 text")
+        return None
+    if codepage.looks_like_utf8(data):
+        report.add(name, "is UTF-8; the titles must be in Windows-1256")
+        return None
+    if not data:
+        report.add(name, "is empty; the book has no chapters")
+        return None
+    lines = data.split(b"\r\n")
+    if lines[-1] == b"":
+        lines.pop()  # the reader does not count an empty last line
+    ok = True
+    for number, line in enumerate(lines, 1):
+        if b"\n" in line or b"\r" in line:
+            end = "LF" if b"\n" in line else "CR"
+            report.add(name, f"line {number} ends with a bare {end}; lines end with CR LF")
+            ok = False
+        elif not line.strip():
+            report.add(name, f"line {number} is empty; every chapter needs a title")
+    if not ok:
+        return None
+    return [line.decode(codepage.CODEPAGE) for line in lines]
+
+
+def check_chapter_names(book_dir, report, titles):
+    """The chapter files by number; names the missing, extra and misnamed ones."""
+    folder = book_dir / "RTF"
+    found = {}
+    if folder.is_dir():
+        for f in sorted(folder.iterdir()):
+            m = CHAPTER_RE.match(f.name)
+            if m:
+                found[int(m.group(1))] = f
+            else:
+                report.add(f"RTF/{f.name}", "is not named as a chapter (TRIALn.rtf, n counted "
+                           "from 1 without leading zeros); the reader never opens it")
+    if titles is None:
+        return found
+    count = len(titles)
+    for n in range(1, count + 1):
+        if n in found:
+            continue
+        later = [k for k in found if k > n]
+        if later:
+            before = max([k for k in found if k < n], default=0)
+            report.add(f"RTF/TRIAL{n}.rtf", f"missing; the chapter numbers jump from {before} to "
+                       f"{min(later)}")
+        else:
+            report.add(f"RTF/TRIAL{n}.rtf", f"missing; the contents list names {count} chapters")
+    for n in sorted(k for k in found if k > count):
+        report.add(f"RTF/TRIAL{n}.rtf", f"one chapter too many; the contents list names "
+                   f"{count} chapters")
+    return found
+
+
+def check_chapters(book_dir, report, chapters, titles):
+    dump = None
+    for n in sorted(chapters):
+        path = chapters[n]
+        name = f"RTF/{path.name}"
+        data = path.read_bytes()
+        if not data.lstrip().startswith(b"{\\rtf"):
+            report.add(name, "is not RTF (it does not begin with {\\rtf); the reader cannot read "
+                       "it as a chapter")
+            continue
+        if dump is None:
+            dump = str(tools.rtftext())
+        result = subprocess.run([dump, str(path)], stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+        if result.returncode != 0:
+            message = result.stderr.decode("utf-8", "replace").strip().removeprefix("rtftext: ")
+            report.add(name, f"the reader cannot read it: {message}")
+            continue
+        text = result.stdout.decode("utf-8", "replace")
+        if not text.strip():
+            report.add(name, "holds no text")
+            continue
+        bad = text.count("\ufffd")
+        if bad:
+            at = text.index("\ufffd")
+            near = " ".join(text[max(0, at - 20):at + 20].split())
+            report.add(name, f"decodes to {bad} replacement character{'s' if bad > 1 else ''} "
+                       f"(first near «{near}»): its bytes are not in the code page it declares")
+        if titles is not None and n <= len(titles):
+            heading = headings.first_heading(data)
+            title = " ".join(titles[n - 1].split())
+            if heading is not None and heading != title:
+                report.add("TXT/TEXT1.txt", f"line {n} «{title}» is not the heading of {name} "
+                           f"«{heading}»")
+
+
+def check_pictures(book_dir, report):
+    strays(book_dir / "JPG", {f"IMAGE{n}.jpg" for n in PICTURES}, report, "JPG")
+    for n, (what, width, height) in PICTURES.items():
+        name = f"JPG/IMAGE{n}.jpg"
+        path = book_dir / name
+        if not path.is_file():
+            report.add(name, f"missing; {what}, {width} x {height}")
+            continue
+        frame = pictures.jpeg_frame(path.read_bytes())
+        if frame is None:
+            report.add(name, f"is not a JPEG picture; {what} is a JPEG of {width} x {height}")
+            continue
+        w, h, components = frame
+        if (w, h) != (width, height):
+            report.add(name, f"is {w} x {h}; {what} is {width} x {height}")
+        if components != 3:
+            report.add(name, f"has {components} colour component{'s' if components > 1 else ''}; "
+                       "the pictures are colour JPEGs (YCbCr, 3 components)")
+
+
+def check_pages(book_dir, report):
+    strays(book_dir / "HTM", {f"FIRST{n}.htm" for n in PAGES}, report, "HTM")
+    for n, what in PAGES.items():
+        name = f"HTM/FIRST{n}.htm"
+        path = book_dir / name
+        if not path.is_file():
+            report.add(name, f"missing; {what}")
+            continue
+        data = path.read_bytes()
+        if codepage.looks_like_utf8(data):
+            report.add(name, "is UTF-8; the pages must be in Windows-1256")
+        elif not re.search(rb"charset\s*=\s*[\"']?windows-1256", data, re.I):
+            report.add(name, "does not declare charset=windows-1256 in a meta element")
+        for pattern, kind in SCRIPT_RES:
+            if pattern.search(data):
+                report.add(name, f"holds a script ({kind}); the pages carry text only")
+                break
+
+
+def check_icon(book_dir, report):
+    strays(book_dir / "ICON", {"MAINICON.png"}, report, "ICON")
+    name = "ICON/MAINICON.png"
+    path = book_dir / name
+    if not path.is_file():
+        report.add(name, "missing; the program's icon, a PNG of 48 x 48")
+        return
+    size = pictures.png_size(path.read_bytes())
+    if size is None:
+        report.add(name, "is not a PNG picture; the icon is a PNG of 48 x 48")
+    elif size != ICON_SIZE:
+        report.add(name, f"is {size[0]} x {size[1]}; the icon is 48 x 48")

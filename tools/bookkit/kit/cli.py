@@ -1,0 +1,48 @@
+"""The command line of the kit."""
+
+import argparse
+import sys
+
+from .errors import KitError
+
+
+def parser():
+    ap = argparse.ArgumentParser(
+        prog="bookkit", description="From a manuscript to a book's own reader and package.")
+    verbs = ap.add_subparsers(dest="verb", required=True)
+    new = verbs.add_parser("new", help="make a complete book folder from a manuscript")
+    new.add_argument("dir", metavar="DIR")
+    new.add_argument("--title", required=True)
+    new.add_argument("--subtitle", help="a line under the title in the pictures")
+    new.add_argument("--author", required=True)
+    new.add_argument("--publisher", required=True)
+    new.add_argument("--id", help="the program's and package's name (default: from the title)")
+    new.add_argument("--mark", help="the letter in the icon (default: the title's first)")
+    new.add_argument("--replace", action="store_true",
+                     help="make the book again in a folder that already holds one")
+    new.add_argument("chapters", metavar="CHAPTER", nargs="+",
+                     help=".txt or .md (UTF-8), .rtf, .odt or .docx, in reading order")
+    check = verbs.add_parser("check", help="report every problem of a book folder")
+    check.add_argument("dir", metavar="DIR")
+    build = verbs.add_parser("build", help="check, then build the reader and its package")
+    build.add_argument("dir", metavar="DIR")
+    build.add_argument("--jobs", type=int, help="parallel compile jobs")
+    return ap
+
+
+def main(argv):
+    args = parser().parse_args(argv)
+    try:
+        if args.verb == "new":
+            from . import new
+            return new.run(args)
+        if args.verb == "check":
+            from . import check
+            return check.run(args)
+        from . import build
+        return build.run(args)
+    except KitError as e:
+        print(f"bookkit: {e}", file=sys.stderr)
+        return 1
+    except KeyboardInterrupt:
+        return 130

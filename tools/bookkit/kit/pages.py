@@ -1,0 +1,57 @@
+"""The book's three information pages: the author, the publisher and the publisher's list,
+from the publisher's own sources or, where one is missing, a short page naming them."""
+
+import subprocess
+import sys
+
+from . import tools
+from .errors import KitError
+
+sys.path.insert(0, str(tools.PAGEGEN.parent))
+import pagegen  # noqa: E402
+
+SOURCES = ("author.txt", "publisher.txt", "publications.txt")
+
+
+def default_source(name, info):
+    title, author, publisher = info["title"], info["author"], info["publisher"]
+    if name == "author.txt":
+        return (f"# {author}\n\n= مؤلف كتاب «{title}»\n\n"
+                f"كتب {author} كتاب «{title}»، وصدر عن {publisher}.\n")
+    if name == "publisher.txt":
+        return (f"# {publisher}\n\n= ناشر كتاب «{title}»\n\n"
+                f"يصدر كتاب «{title}» لمؤلفه {author} عن {publisher}.\n")
+    return f"# إصدارات {publisher}\n\n+ «{title}»، تأليف {author}\n"
+
+
+def require_printable(what, text):
+    """Refuses a name the page generator would not take: the pages hold Arabic letters and
+    marks, ASCII and the Arabic punctuation only."""
+    for ch in text:
+        if not pagegen.allowed(ch):
+            raise KitError(f"{what} «{text}» has '{ch}' (U+{ord(ch):04X}), which the "
+                           "information pages cannot hold")
+
+
+def make(book_dir, info, work):
+    """Writes HTM/FIRST1.htm to FIRST3.htm into work/HTM from book_dir/pages/ or the defaults;
+    says on standard output which page came from where."""
+    sources = []
+    for name in SOURCES:
+        given = book_dir / "pages" / name
+        if given.is_file():
+            sources.append(given)
+            print(f"  page from pages/{name}")
+        else:
+            made = work / "pages" / name
+            made.parent.mkdir(parents=True, exist_ok=True)
+            made.write_text(default_source(name, info), encoding="utf-8")
+            sources.append(made)
+            print(f"  page {name} written from the names (no pages/{name})")
+    result = subprocess.run(
+        [sys.executable, str(tools.PAGEGEN), "--sources", *map(str, sources), "--publisher",
+         info["publisher"], "--out", str(work / "HTM")],
+        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    if result.returncode != 0:
+        raise KitError("the information pages cannot be made: " +
+                       result.stderr.strip().removeprefix("pagegen: "))
