@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "JpegProbe.h"
 #include "platform/system/Resources.h"
+#include "tests/book/JpegProbe.h"
 #include "tests/support/TestSupport.h"
 
 using testing_support::ReadFile;

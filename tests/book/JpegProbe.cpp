@@ -1,4 +1,4 @@
-#include "JpegProbe.h"
+#include "tests/book/JpegProbe.h"
 
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>

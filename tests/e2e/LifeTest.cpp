@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "tests/platform/Desktop.h"
+#include "tests/support/Desktop.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "forms/work.h"
 #include "platform/core/Application.h"
 #include "platform/core/MessageBox.h"
-#include "tests/platform/Desktop.h"
+#include "tests/support/Desktop.h"
 
 using namespace platform;
 

@@ -1,4 +1,4 @@
-#include "StderrSink.h"
+#include "tools/overlay/StderrSink.h"
 
 #include <cstdio>
 

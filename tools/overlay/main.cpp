@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <cstdio>
 
-#include "StderrSink.h"
 #include "forms/book.h"
 #include "forms/html.h"
 #include "forms/search.h"
@@ -21,6 +20,7 @@
 #include "platform/controls/Image.h"
 #include "platform/controls/Label.h"
 #include "platform/core/Application.h"
+#include "tools/overlay/StderrSink.h"
 
 namespace {
 

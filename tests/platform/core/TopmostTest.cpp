@@ -5,7 +5,7 @@
 
 #include <QTest>
 
-#include "tests/platform/TestForms.h"
+#include "tests/support/TestForms.h"
 
 using namespace platform;
 using testforms::NewForm;

@@ -15,7 +15,7 @@
 #include "platform/base/Exception.h"
 #include "platform/controls/Image.h"
 #include "platform/system/JpegDecoder.h"
-#include "tests/platform/TestForms.h"
+#include "tests/support/TestForms.h"
 
 using namespace platform;
 using testforms::NewForm;

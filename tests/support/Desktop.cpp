@@ -1,4 +1,4 @@
-#include "tests/platform/Desktop.h"
+#include "tests/support/Desktop.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

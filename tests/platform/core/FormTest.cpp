@@ -13,7 +13,7 @@
 #include "platform/controls/Edit.h"
 #include "platform/controls/Label.h"
 #include "platform/core/Timer.h"
-#include "tests/platform/TestForms.h"
+#include "tests/support/TestForms.h"
 #include "tests/support/TestSupport.h"
 
 using namespace platform;

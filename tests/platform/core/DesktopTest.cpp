@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "platform/controls/Label.h"
-#include "tests/platform/TestForms.h"
+#include "tests/support/TestForms.h"
 
 using namespace platform;
 using testforms::Hidden;

@@ -7,7 +7,7 @@
 
 #include "platform/base/Exception.h"
 #include "platform/core/Timer.h"
-#include "tests/platform/TestForms.h"
+#include "tests/support/TestForms.h"
 #include "tests/support/TestSupport.h"
 
 using namespace platform;

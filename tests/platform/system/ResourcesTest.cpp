@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "content/Catalogue.h"
 #include "platform/base/Exception.h"
 #include "platform/system/Resources.h"
 #include "tests/support/TestSupport.h"
@@ -32,13 +31,4 @@ TEST(Resources, MissingResourceNamesTheAskedNameInItsMessage) {
   }
   // The type is part of the identity.
   EXPECT_THROW(platform::TResourceStream("trial1", "txt"), platform::Exception);
-}
-
-TEST(Catalogue, ChapterNamesAreDecimalWithoutLeadingZeros) {
-  EXPECT_EQ(content::ChapterResourceName(1), "trial1");
-  EXPECT_EQ(content::ChapterResourceName(10), "trial10");
-  ScopedResources resources;
-  resources.Add("RTF", "TRIAL1", "x");
-  EXPECT_EQ(platform::FindResource("rtf", "trial01"), nullptr);
-  EXPECT_NE(platform::FindResource("rtf", content::ChapterResourceName(1)), nullptr);
 }

@@ -12,7 +12,7 @@
 #include "platform/controls/Image.h"
 #include "platform/controls/Label.h"
 #include "platform/controls/ListBox.h"
-#include "tests/platform/TestForms.h"
+#include "tests/support/TestForms.h"
 
 using namespace platform;
 using testforms::NewForm;

@@ -1,4 +1,4 @@
-#include "tests/platform/TestForms.h"
+#include "tests/support/TestForms.h"
 
 #include <gtest/gtest.h>
 

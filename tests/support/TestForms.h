@@ -6,7 +6,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Form.h"
-#include "tests/platform/Desktop.h"
+#include "tests/support/Desktop.h"
 
 namespace testforms {
 
