@@ -60,13 +60,6 @@ bool TControl::Focused() const {
   return w && w->hasFocus();
 }
 
-void TControl::Realize() {
-  if (QWidget* w = Widget()) {
-    w->setGeometry(bounds_);
-    w->setVisible(visible_);
-  }
-}
-
 }  // namespace platform
 
 namespace platform {

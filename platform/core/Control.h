@@ -23,7 +23,6 @@ class TControl : public TObject {
   TControl& operator=(const TControl&) = delete;
 
   const QString& Name() const { return name_; }
-  TForm* Owner() const { return owner_; }
   virtual QWidget* Widget() const = 0;
   // Windowed controls (lists, edits, text views, browsers) stack above pictures and hot spots.
   virtual bool IsWindowed() const { return true; }
@@ -48,9 +47,6 @@ class TControl : public TObject {
   // Takes the keyboard focus; a control of a hidden form gets it when the form is shown.
   virtual void SetFocus();
   bool Focused() const;
-
-  // Called by the form once every control exists, to place the widget.
-  virtual void Realize();
 
   // Mouse input the form hands to a graphic control (one that is not windowed), in client
   // pixels of the control.

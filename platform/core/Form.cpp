@@ -22,14 +22,6 @@ Word VirtualKey(const QKeyEvent* event) {
   return static_cast<Word>(key & 0xFFFF);
 }
 
-TShiftState ShiftOf(Qt::KeyboardModifiers modifiers) {
-  TShiftState shift = 0;
-  if (modifiers & Qt::ShiftModifier) shift |= ssShift;
-  if (modifiers & Qt::AltModifier) shift |= ssAlt;
-  if (modifiers & Qt::ControlModifier) shift |= ssCtrl;
-  return shift;
-}
-
 // Gives a form with key preview every key before the focused control sees it. Only the first
 // delivery counts: a key the control ignores travels on to its parents through the same filter.
 class KeyPreviewFilter : public QObject {
@@ -44,7 +36,7 @@ class KeyPreviewFilter : public QObject {
     if (!window || !window->isEnabled() || !window->Form()->KeyPreview()) return false;
     auto* key_event = static_cast<QKeyEvent*>(event);
     Word key = VirtualKey(key_event);
-    window->Form()->PreviewKey(key, ShiftOf(key_event->modifiers()));
+    window->Form()->PreviewKey(key, ShiftStateOf(key_event->modifiers()));
     return key == 0;
   }
 };
@@ -343,7 +335,5 @@ void TForm::SetTopmostWithoutActivating() {
   // A hidden window takes the state at its next map; a shown one is asked of the window manager.
   if (window_->isVisible()) ewmh::RequestState(window_.get(), ewmh::State::StaysAbove, true);
 }
-
-void TForm::MinimizeAll() { Application->Minimize(); }
 
 }  // namespace platform

@@ -48,11 +48,9 @@ class TForm : public TObject {
 
   // Stored layout.
   void SetBorderStyle(TFormBorderStyle style);
-  TFormBorderStyle BorderStyle() const { return border_style_; }
   void SetFormStyle(TFormStyle style);
   TFormStyle FormStyle() const { return form_style_; }
   void SetPosition(TPosition position) { position_ = position; }
-  TPosition Position() const { return position_; }
   void SetKeyPreview(bool on) { key_preview_ = on; }
   bool KeyPreview() const { return key_preview_; }
   void SetColor(TColor color);
@@ -100,8 +98,6 @@ class TForm : public TObject {
   // For the application object and the controls.
   void ApplyApplicationTitle();
   void EndModalLoop();
-  // Compatibility name for the application's Minimize.
-  void MinimizeAll();
   void SetTopmostWithoutActivating();
   // Non-control members (timers, menus) the form owns.
   void AddComponent(TObject* component) { components_.emplace_back(component); }

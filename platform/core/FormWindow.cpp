@@ -11,6 +11,15 @@
 
 namespace platform {
 
+TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
+  TShiftState shift = 0;
+  if (modifiers & Qt::ShiftModifier) shift |= ssShift;
+  if (modifiers & Qt::AltModifier) shift |= ssAlt;
+  if (modifiers & Qt::ControlModifier) shift |= ssCtrl;
+  if (buttons & Qt::LeftButton) shift |= ssLeft;
+  return shift;
+}
+
 FormWindow::FormWindow(TForm* form) : QWidget(nullptr, Qt::Window), form_(form) {
   setMouseTracking(true);
 }
@@ -26,12 +35,7 @@ QPointF FormWindow::PointerPosition(const QMouseEvent* event) const {
 }
 
 void FormWindow::mouseMoveEvent(QMouseEvent* event) {
-  TShiftState shift = 0;
-  if (event->modifiers() & Qt::ShiftModifier) shift |= ssShift;
-  if (event->modifiers() & Qt::AltModifier) shift |= ssAlt;
-  if (event->modifiers() & Qt::ControlModifier) shift |= ssCtrl;
-  if (event->buttons() & Qt::LeftButton) shift |= ssLeft;
-  form_->MouseMoved(PointerPosition(event), shift);
+  form_->MouseMoved(PointerPosition(event), ShiftStateOf(event->modifiers(), event->buttons()));
 }
 
 void FormWindow::ForwardToForm(QWidget* control, QMouseEvent* event) {
@@ -47,8 +51,7 @@ void FormWindow::ForwardToForm(QWidget* control, QMouseEvent* event) {
       if (event->button() == Qt::LeftButton) window->Form()->MouseReleased(at);
       break;
     case QEvent::MouseMove:
-      window->Form()->MouseMoved(
-          at, (event->buttons() & Qt::LeftButton) ? TShiftState{ssLeft} : TShiftState{0});
+      window->Form()->MouseMoved(at, ShiftStateOf(event->modifiers(), event->buttons()));
       break;
     default:
       break;

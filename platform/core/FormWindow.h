@@ -4,9 +4,14 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/core/Events.h"
+
 namespace platform {
 
 class TForm;
+
+// The shift state of an input event: the modifier keys held and whether the left button is down.
+TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = Qt::NoButton);
 
 // The toolkit window behind a form; it hands the window system's requests back to the form.
 class FormWindow : public QWidget {

@@ -14,11 +14,6 @@ bool DirectoryExists(const QString& path) {
   return ::stat(path.toLocal8Bit().constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool FileExists(const QString& path) {
-  struct stat st {};
-  return ::lstat(path.toLocal8Bit().constData(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
-
 bool DeleteFile(const QString& path) { return ::unlink(path.toLocal8Bit().constData()) == 0; }
 
 }  // namespace platform

@@ -8,7 +8,6 @@ namespace platform {
 // (an existing directory included).
 bool CreateDir(const QString& path);
 bool DirectoryExists(const QString& path);
-bool FileExists(const QString& path);
 // Removes a file; false when it could not be removed. Callers may ignore the result.
 bool DeleteFile(const QString& path);
 

@@ -97,25 +97,19 @@ void TPrinter::BeginDoc() {
   if (!painter_.begin(device_.get()))
     throw Exception(QStringLiteral("Printer selected is not valid"));
   printing_ = true;
-  page_number_ = 1;
 }
 
-void TPrinter::NewPage() {
-  device_->newPage();
-  ++page_number_;
-}
+void TPrinter::NewPage() { device_->newPage(); }
 
 void TPrinter::EndDoc() {
   painter_.end();
   printing_ = false;
-  page_number_ = 0;
 }
 
 void TPrinter::Abort() {
   device_->abort();
   if (painter_.isActive()) painter_.end();
   printing_ = false;
-  page_number_ = 0;
 }
 
 int TPrinter::LogPixelsX() const { return device_ ? device_->logicalDpiX() : 0; }

@@ -33,7 +33,6 @@ class TPrinter {
   void Abort();
 
   bool Printing() const { return printing_; }
-  int PageNumber() const { return page_number_; }
   // The painter of the running job, in device pixels from the corner of the printable area.
   QPainter* Canvas() { return &painter_; }
   // The device, once a job has been started.
@@ -51,7 +50,6 @@ class TPrinter {
   std::unique_ptr<QPrinter> device_;
   QPainter painter_;
   bool printing_ = false;
-  int page_number_ = 0;
 };
 
 // The printer object, created at the first call and kept until the toolkit goes.

@@ -47,8 +47,6 @@ void SendToRoot(Display* display, Window window, Atom type, long l0, long l1, lo
 
 }  // namespace
 
-bool Available() { return XDisplay() != nullptr; }
-
 void WriteStatesBeforeMap(QWidget* window, const QList<State>& states) {
   Display* display = XDisplay();
   if (!display || !window) return;
@@ -122,14 +120,6 @@ QList<WId> StackingOrder() {
   }
   if (data) XFree(data);
   return order;
-}
-
-void RequestActivation(QWidget* window) {
-  Display* display = XDisplay();
-  if (!display || !window) return;
-  constexpr long kFromApplication = 1;
-  SendToRoot(display, static_cast<Window>(window->winId()), Intern(display, "_NET_ACTIVE_WINDOW"),
-             kFromApplication, CurrentTime, 0, 0);
 }
 
 }  // namespace platform::ewmh

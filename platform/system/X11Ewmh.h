@@ -8,9 +8,6 @@ namespace platform::ewmh {
 // The window states the program manages itself; the toolkit manages the others.
 enum class State { SkipTaskbar, StaysAbove };
 
-// Whether the toolkit talks to an X server with a window manager that knows these hints.
-bool Available();
-
 // Replaces _NET_WM_STATE of a top-level window that is about to be mapped. The toolkit reads the
 // property back and adds its own states before it maps the window; the window manager deletes the
 // property whenever the window is withdrawn, so it is written again before every map.
@@ -27,8 +24,5 @@ void MapIconic(QWidget* window);
 
 // The window manager's stacking order of the managed top-level windows, bottom first.
 QList<WId> StackingOrder();
-
-// Asks the window manager to raise and focus a managed window.
-void RequestActivation(QWidget* window);
 
 }  // namespace platform::ewmh

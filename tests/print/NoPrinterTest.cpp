@@ -2,13 +2,12 @@
 // at a socket that does not exist, so no queue is known at all.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QTest>
 
-#include "content/TempDir.h"
 #include "forms/book.h"
 #include "platform/core/Application.h"
 #include "platform/system/Printer.h"
+#include "tests/print/PrintFixtures.h"
 #include "tests/print/Spooler.h"
 #include "tests/support/FixtureBook.h"
 
@@ -21,20 +20,12 @@ TEST(NoPrinter, EveryPrintSaysSoAndNothingIsPrinted) {
   testing_support::ScopedTempDir temp;
   testing_support::CreateWindowSet();
   const int before = Spooler::LastJobId(QStringLiteral("PDF"));
-  const QString file = content::TempFile(QStringLiteral("fixture.txt"));
-  content::EnsureTempDir();
-  QFile out(file);
-  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-  out.write(testing_support::ToCp1256(QStringLiteral("فصل قصير")));
-  out.close();
-  bookf->RichEdit1->Lines()->LoadFromFile(file);
+  ASSERT_TRUE(testing_support::LoadReader(QStringLiteral("فصل قصير")));
   bookf->Show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(bookf->Widget()));
 
   RecordingSink boxes;
-  for (int click = 0; click < 2; ++click)
-    QTest::mouseClick(bookf->Label5->Widget(), Qt::LeftButton, {},
-                      bookf->Label5->Widget()->rect().center());
+  for (int click = 0; click < 2; ++click) testing_support::ClickPrint();
   ASSERT_EQ(boxes.boxes.size(), 2u);
   for (const auto& box : boxes.boxes) {
     EXPECT_EQ(box.text, "There is no default printer currently selected.");

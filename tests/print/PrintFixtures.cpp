@@ -12,14 +12,15 @@
 
 namespace testing_support {
 
-void LoadReader(const QString& text) {
+bool LoadReader(const QString& text) {
   const QString file = content::TempFile(QStringLiteral("fixture.txt"));
   content::EnsureTempDir();
   QFile out(file);
-  if (!out.open(QIODevice::WriteOnly)) return;
+  if (!out.open(QIODevice::WriteOnly)) return false;
   out.write(ToCp1256(text));
   out.close();
   bookf->RichEdit1->Lines()->LoadFromFile(file);
+  return true;
 }
 
 void ClickPrint() {

@@ -5,8 +5,9 @@
 
 namespace testing_support {
 
-// Puts text into the reader's text area the way a chapter gets there: from a file.
-void LoadReader(const QString& text);
+// Puts text into the reader's text area the way a chapter gets there: from a file. False when
+// the file could not be written.
+bool LoadReader(const QString& text);
 // Clicks the reader's print hot spot.
 void ClickPrint();
 

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <QPrinter>
-#include <QProcess>
 #include <QTest>
 
 #include "forms/book.h"
@@ -20,13 +19,6 @@ using testing_support::Spooler;
 
 namespace {
 
-bool Lpadmin(const QStringList& arguments) {
-  QProcess lpadmin;
-  lpadmin.start(QStringLiteral("lpadmin"), arguments);
-  return lpadmin.waitForFinished(30000) && lpadmin.exitStatus() == QProcess::NormalExit &&
-         lpadmin.exitCode() == 0;
-}
-
 class Resolution : public testing::Test {
  protected:
   void SetUp() override {
@@ -38,15 +30,11 @@ class Resolution : public testing::Test {
       if (::geteuid() == 0) FAIL() << "no spooler: " << problem.toStdString();
       GTEST_SKIP() << "adding a queue needs root";
     }
-    ASSERT_TRUE(Lpadmin({QStringLiteral("-p"), queue_, QStringLiteral("-E"), QStringLiteral("-v"),
-                         QStringLiteral("cups-pdf:/"), QStringLiteral("-m"),
-                         QStringLiteral("lsb/usr/cups-pdf/CUPS-PDF_opt.ppd"), QStringLiteral("-o"),
-                         QStringLiteral("Resolution=%1dpi").arg(dpi_)}));
-    Lpadmin({QStringLiteral("-p"), queue_, QStringLiteral("-o"),
-             QStringLiteral("pdftops-renderer-default=pdftocairo")});
+    ASSERT_TRUE(Spooler::AddPdfQueue(
+        queue_, {QStringLiteral("-o"), QStringLiteral("Resolution=%1dpi").arg(dpi_)}));
   }
   void TearDown() override {
-    if (!queue_.isEmpty()) Lpadmin({QStringLiteral("-x"), queue_});
+    if (!queue_.isEmpty()) Spooler::RemoveQueue(queue_);
   }
 
   QString queue_;

@@ -37,6 +37,29 @@ QString QueueUri(const QString& queue) {
 
 }  // namespace
 
+bool Spooler::AddPdfQueue(const QString& queue, const QStringList& options) {
+  bool ok = false;
+  Run(QStringLiteral("lpadmin"),
+      QStringList{QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
+                  QStringLiteral("cups-pdf:/"), QStringLiteral("-m"),
+                  QStringLiteral("lsb/usr/cups-pdf/CUPS-PDF_opt.ppd")} +
+          options,
+      &ok);
+  if (!ok) return false;
+  // Else the PDF's text cannot be extracted.
+  Run(QStringLiteral("lpadmin"),
+      {QStringLiteral("-p"), queue, QStringLiteral("-o"),
+       QStringLiteral("pdftops-renderer-default=pdftocairo")},
+      &ok);
+  return ok;
+}
+
+bool Spooler::RemoveQueue(const QString& queue) {
+  bool ok = false;
+  Run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue}, &ok);
+  return ok;
+}
+
 QString Spooler::SchedulerProblem() {
   for (const char* tool : {"lpstat", "ipptool", "pdfinfo", "pdftotext"})
     if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())

@@ -37,6 +37,10 @@ class Spooler {
   // The files written since the listing was taken (new names or newer times).
   static QStringList NewOutputs(const QStringList& before);
 
+  // Adds a PDF queue with lpadmin options of its own (as root); false when lpadmin fails.
+  static bool AddPdfQueue(const QString& queue, const QStringList& options = {});
+  static bool RemoveQueue(const QString& queue);
+
   static int PageCount(const QString& pdf);
   static QString Title(const QString& pdf);
   // The text of one page (from 1), or of all pages with page 0.

@@ -4,34 +4,21 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <QFile>
-#include <QProcess>
 #include <QTest>
 
-#include "content/TempDir.h"
 #include "forms/book.h"
 #include "platform/core/Application.h"
 #include "platform/system/Printer.h"
+#include "tests/print/PrintFixtures.h"
 #include "tests/print/Spooler.h"
 #include "tests/support/FixtureBook.h"
 
 using namespace platform;
+using testing_support::ClickPrint;
 using testing_support::RecordingSink;
 using testing_support::Spooler;
 
 namespace {
-
-bool Lpadmin(const QStringList& arguments) {
-  QProcess lpadmin;
-  lpadmin.start(QStringLiteral("lpadmin"), arguments);
-  return lpadmin.waitForFinished(30000) && lpadmin.exitStatus() == QProcess::NormalExit &&
-         lpadmin.exitCode() == 0;
-}
-
-void ClickPrint() {
-  QTest::mouseClick(bookf->Label5->Widget(), Qt::LeftButton, {},
-                    bookf->Label5->Widget()->rect().center());
-}
 
 class VanishedPrinter : public testing::Test {
  protected:
@@ -43,12 +30,10 @@ class VanishedPrinter : public testing::Test {
       if (::geteuid() == 0) FAIL() << "no spooler: " << problem.toStdString();
       GTEST_SKIP() << "adding a queue needs root";
     }
-    ASSERT_TRUE(Lpadmin({QStringLiteral("-p"), queue_, QStringLiteral("-E"), QStringLiteral("-v"),
-                         QStringLiteral("cups-pdf:/"), QStringLiteral("-m"),
-                         QStringLiteral("lsb/usr/cups-pdf/CUPS-PDF_opt.ppd")}));
+    ASSERT_TRUE(Spooler::AddPdfQueue(queue_));
   }
   void TearDown() override {
-    if (!queue_.isEmpty()) Lpadmin({QStringLiteral("-x"), queue_});
+    if (!queue_.isEmpty()) Spooler::RemoveQueue(queue_);
   }
   QString queue_;
 };
@@ -58,13 +43,7 @@ class VanishedPrinter : public testing::Test {
 TEST_F(VanishedPrinter, APrintAfterTheQueueWentFailsAndGoesNowhereElse) {
   testing_support::ScopedTempDir temp;
   testing_support::CreateWindowSet();
-  const QString file = content::TempFile(QStringLiteral("fixture.txt"));
-  content::EnsureTempDir();
-  QFile out(file);
-  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-  out.write(testing_support::ToCp1256(QStringLiteral("فصل قصير")));
-  out.close();
-  bookf->RichEdit1->Lines()->LoadFromFile(file);
+  ASSERT_TRUE(testing_support::LoadReader(QStringLiteral("فصل قصير")));
   bookf->Show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(bookf->Widget()));
   RecordingSink boxes;
@@ -76,7 +55,7 @@ TEST_F(VanishedPrinter, APrintAfterTheQueueWentFailsAndGoesNowhereElse) {
   ASSERT_EQ(first.size(), 1u) << "the first print did not reach the queue named by PRINTER";
   const int last_anywhere = Spooler::LastJobId(QString());
 
-  ASSERT_TRUE(Lpadmin({QStringLiteral("-x"), queue_}));
+  ASSERT_TRUE(Spooler::RemoveQueue(queue_));
   ClickPrint();
   ClickPrint();
   ASSERT_EQ(boxes.boxes.size(), 2u);
