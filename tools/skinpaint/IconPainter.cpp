@@ -1,13 +1,13 @@
-#include "IconPainter.h"
+#include "tools/skinpaint/IconPainter.h"
 
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
 
-#include "Ornament.h"
-#include "Palette.h"
-#include "SkinPainter.h"
+#include "tools/skinpaint/Ornament.h"
+#include "tools/skinpaint/Palette.h"
+#include "tools/skinpaint/SkinPainter.h"
 
 namespace skinpaint {
 

@@ -1,4 +1,4 @@
-#include "JpegWriter.h"
+#include "tools/skinpaint/JpegWriter.h"
 
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QString>
 
-#include "SkinTable.h"
+#include "tools/skinpaint/SkinTable.h"
 
 namespace skinpaint {
 

@@ -1,4 +1,4 @@
-#include "Ornament.h"
+#include "tools/skinpaint/Ornament.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "Palette.h"
+#include "tools/skinpaint/Palette.h"
 
 namespace skinpaint {
 

@@ -1,4 +1,4 @@
-#include "SkinPainter.h"
+#include "tools/skinpaint/SkinPainter.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -7,8 +7,8 @@
 #include <QRadialGradient>
 #include <algorithm>
 
-#include "Ornament.h"
-#include "Palette.h"
+#include "tools/skinpaint/Ornament.h"
+#include "tools/skinpaint/Palette.h"
 
 namespace skinpaint {
 

@@ -8,8 +8,8 @@
 #include <QString>
 #include <utility>
 
-#include "BookText.h"
-#include "SkinTable.h"
+#include "tools/skinpaint/BookText.h"
+#include "tools/skinpaint/SkinTable.h"
 
 class QPainter;
 

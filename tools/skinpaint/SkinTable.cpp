@@ -1,4 +1,4 @@
-#include "SkinTable.h"
+#include "tools/skinpaint/SkinTable.h"
 
 namespace skinpaint {
 

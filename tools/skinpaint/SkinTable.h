@@ -36,7 +36,8 @@ struct Skin {
   std::vector<Spot> spots;  // painted in this order, so a later face lies over an earlier one
 };
 
-// The five skins with the rectangles of the windows' layouts.
+// The five skins with the rectangles of the windows' layouts. The forms' constructors are the
+// layouts; tests/tools/skinpaint/SkinLayoutTest holds every rectangle here against them.
 const std::vector<Skin>& Skins();
 
 }  // namespace skinpaint

@@ -13,11 +13,11 @@
 #include <optional>
 #include <stdexcept>
 
-#include "BookText.h"
-#include "IconPainter.h"
-#include "JpegWriter.h"
-#include "SkinPainter.h"
-#include "SkinTable.h"
+#include "tools/skinpaint/BookText.h"
+#include "tools/skinpaint/IconPainter.h"
+#include "tools/skinpaint/JpegWriter.h"
+#include "tools/skinpaint/SkinPainter.h"
+#include "tools/skinpaint/SkinTable.h"
 
 namespace {
 
