@@ -1,8 +1,9 @@
 #include "platform/controls/WebBrowser.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLibrary>
+#include <QOpenGLContext>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -12,9 +13,23 @@
 #include "platform/core/Form.h"
 #include "platform/webengine/WebEngineModule.h"
 
+// The toolkit's shared GL context, which it makes at start-up only when asked to before the
+// application object exists.
+Q_DECL_IMPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+Q_DECL_IMPORT QOpenGLContext* qt_gl_global_share_context();
+
 namespace platform {
 
 namespace {
+
+// The engine draws with the shared context and looks for it as soon as its library is loaded.
+// Made here, before the first page, it costs start-up nothing (made at start-up it would take
+// longer than the rest of start-up).
+void ShareGlContext() {
+  if (qt_gl_global_share_context()) return;
+  auto* shared = new QOpenGLContext(qApp);
+  if (shared->create()) qt_gl_set_global_share_context(shared);
+}
 
 // The module lies beside the program's libraries: <prefix>/lib/quillmere next to <prefix>/bin,
 // which holds both for the installed program and for the build tree.
@@ -22,6 +37,7 @@ CreateWebEngineView LoadEngineModule(QString* error) {
   static QLibrary module;
   static CreateWebEngineView create = nullptr;
   if (create) return create;
+  ShareGlContext();
   module.setFileName(QCoreApplication::applicationDirPath() +
                      QStringLiteral("/../lib/quillmere/libquillmere_webengine.so"));
   create = reinterpret_cast<CreateWebEngineView>(module.resolve(kCreateWebEngineViewSymbol));

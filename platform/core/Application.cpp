@@ -1,7 +1,5 @@
 #include "platform/core/Application.h"
 
-#include <unistd.h>
-
 #include <QApplication>
 #include <QPixmap>
 #include <QTimer>
@@ -12,6 +10,7 @@
 #include "platform/core/FormWindow.h"
 #include "platform/core/MessageBox.h"
 #include "platform/system/Resources.h"
+#include "platform/system/WebEngineSetup.h"
 
 namespace platform {
 
@@ -30,9 +29,7 @@ TApplication::~TApplication() { Shutdown(); }
 
 void TApplication::Initialize() {
   if (qt_ || QApplication::instance()) return;
-  // The embedded web engine's helper refuses to start as root unless its sandbox is off; every
-  // other user keeps the sandbox.
-  if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  PrepareWebEngine();
   qt_ = std::make_unique<QApplication>(g_argc, g_argv);
   QApplication::setQuitOnLastWindowClosed(false);
   if (const ResourceEntry* icon =

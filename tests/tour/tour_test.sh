@@ -2,21 +2,32 @@
 # A reader's tour of the real program, driven by input events at the hot spots' screen places:
 # splash, menu, the reader (open chapter 2, find, find again, copy, print), the search (open the
 # fourth hit, close the reader, open another), each information page, minimise and restore,
-# farewell, exit code 0. Screenshots are kept in $QUILLMERE_ARTIFACTS (default /tmp/quillmere-tour).
+# farewell, exit code 0, and not a line on standard error all the way (the web engine's start
+# included). Screenshots are kept in $QUILLMERE_ARTIFACTS (default /tmp/quillmere-tour).
 #   tour_test.sh PROGRAM
 set -euo pipefail
 program=$1
 art=${QUILLMERE_ARTIFACTS:-/tmp/quillmere-tour}
 mkdir -p "$art"
 rm -f "$art"/*.png
-tmpdir="${XDG_RUNTIME_DIR:-/tmp/runtime-$(id -un)}/quillmere"
+# A runtime directory of its own, as a desktop session gives every program.
+export XDG_RUNTIME_DIR="$art/runtime"
+rm -rf "$XDG_RUNTIME_DIR"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+tmpdir="$XDG_RUNTIME_DIR/quillmere"
 word="الكتاب"
 
-fail() { echo "FAIL: $*" >&2; shot "failure" || true; exit 1; }
+errors="$art/stderr.txt"
+fail() {
+  echo "FAIL: $*" >&2
+  shot "failure" || true
+  [ -s "$errors" ] && { echo "the program's standard error:" >&2; cat "$errors" >&2; }
+  exit 1
+}
 step() { echo "-- $*"; }
 shot() { import -window root "$art/$1.png"; }
 
-"$program" &
+"$program" 2>"$errors" &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 
@@ -187,4 +198,5 @@ kill -0 "$pid" 2>/dev/null && fail "the program did not end after the farewell"
 trap - EXIT
 wait "$pid"; rc=$?
 [ "$rc" -eq 0 ] || fail "exit code $rc"
+[ ! -s "$errors" ] || fail "the program wrote $(wc -l <"$errors") lines to standard error"
 echo "tour passed; screenshots in $art"

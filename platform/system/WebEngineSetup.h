@@ -1,0 +1,11 @@
+#pragma once
+
+namespace platform {
+
+// Settles what the web engine reads when it starts, however late that is: must run before the
+// application object exists. The engine's helper then starts as root, draws without a GPU where
+// the machine has none, and keeps its diagnostics of a normal start off standard error; its
+// warnings and errors still show.
+void PrepareWebEngine();
+
+}  // namespace platform
