@@ -3,6 +3,7 @@
 #include <QStandardPaths>
 
 #include "content/BookId.h"
+#include "content/Leftovers.h"
 #include "platform/system/Files.h"
 
 namespace content {
@@ -22,7 +23,11 @@ QString TempDir() {
   return path;
 }
 
-QString TempFile(const QString& name) { return TempDir() + u'/' + name; }
+QString TempFile(const QString& name) {
+  QString path = TempDir() + u'/' + name;
+  RememberTempFile(path);
+  return path;
+}
 
 void EnsureTempDir() {
   const QString dir = TempDir();

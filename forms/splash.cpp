@@ -1,5 +1,6 @@
 #include "forms/splash.h"
 
+#include "content/Leftovers.h"
 #include "forms/main.h"
 #include "platform/core/Application.h"
 
@@ -19,6 +20,9 @@ Tsplashf::Tsplashf() : TSkinnedForm(QStringLiteral("splashf")) {
   Image1->SetAutoSize(true);
   Image1->OnClick = Bind(this, &Tsplashf::Image1Click);
   OnShow = Bind(this, &Tsplashf::FormShow);
+  // The splash window opens and closes the program's life. Ended by a signal or a lost display
+  // instead, the program takes its temporary files with it.
+  Application->OnForcedEnd = content::RemoveTempFiles;
 }
 
 void Tsplashf::FormShow(TObject*) {

@@ -9,6 +9,7 @@
 #include "platform/core/Form.h"
 #include "platform/core/FormWindow.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/ProcessEnd.h"
 #include "platform/system/Resources.h"
 #include "platform/system/WebEngineSetup.h"
 
@@ -56,8 +57,17 @@ void TApplication::Adopt(std::unique_ptr<TForm> form) {
 }
 
 int TApplication::Run() {
+  RouteEndSignals([this] {
+    ended_by_signal_ = true;
+    Terminate();
+  });
+  ArmExitGuard([] {
+    if (Application->OnForcedEnd) Application->OnForcedEnd();
+  });
   if (main_form_) Dispatch([this] { main_form_->Show(); });
   if (!terminated_) QApplication::exec();
+  DisarmExitGuard();
+  if (ended_by_signal_ && OnForcedEnd) OnForcedEnd();
   Shutdown();
   return 0;
 }

@@ -40,8 +40,13 @@ class TApplication {
   TForm* MainForm() const { return main_form_; }
   const std::vector<std::unique_ptr<TForm>>& Forms() const { return forms_; }
 
-  // Shows the main form and runs the message loop until Terminate; returns the exit code.
+  // Shows the main form and runs the message loop until Terminate; returns the exit code. A
+  // SIGTERM, SIGINT or SIGHUP meanwhile ends the run as Terminate does, with exit code 0; a lost
+  // display ends the process with exit code 1. Either way OnForcedEnd runs first.
   int Run();
+  // What the program does when it ends without having been closed (see Run). It must not use
+  // the toolkit: after a lost display nothing of it is left.
+  void (*OnForcedEnd)() = nullptr;
   // Asks every running loop to end; the outer loop ends with exit code 0.
   void Terminate();
   bool Terminated() const { return terminated_; }
@@ -86,6 +91,7 @@ class TApplication {
   TForm* main_form_ = nullptr;
   std::vector<std::unique_ptr<TForm>> forms_;
   bool terminated_ = false;
+  bool ended_by_signal_ = false;
   unsigned show_serial_ = 0;
   std::vector<TForm*> modal_stack_;
   DesktopSession desktop_;

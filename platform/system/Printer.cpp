@@ -6,6 +6,7 @@
 #include <QPrinterInfo>
 
 #include "platform/base/Exception.h"
+#include "platform/system/PrintSystemProbe.h"
 
 namespace platform {
 
@@ -59,6 +60,9 @@ int CupsDefaultResolution(const QString& printer_name) {
   return dpi;
 }
 
+// How long the print system may take to answer before the printer counts as not valid.
+constexpr int kPrintSystemTimeoutMs = 3000;
+
 TPrinter* g_printer = nullptr;
 
 void ReleasePrinter() {
@@ -90,7 +94,16 @@ void TPrinter::OpenDevice() {
 }
 
 void TPrinter::BeginDoc() {
-  if (printing_) throw Exception(QStringLiteral("Printing in progress"));
+  if (printing_ || asking_) throw Exception(QStringLiteral("Printing in progress"));
+  {
+    // The window goes on being handled while the print system is asked, a click on print
+    // included: that one finds a job in progress.
+    asking_ = true;
+    const PrintSystemState state = ProbePrintSystem(kPrintSystemTimeoutMs);
+    asking_ = false;
+    if (state == PrintSystemState::Silent)
+      throw Exception(QStringLiteral("Printer selected is not valid"));
+  }
   OpenDevice();
   device_->setDocName(title_);
   device_->setFullPage(false);

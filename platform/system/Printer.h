@@ -22,8 +22,10 @@ class TPrinter {
   const QString& Title() const { return title_; }
 
   // Starts a job with its first page. Throws Exception("Printing in progress") while a job is
-  // running, Exception("There is no default printer currently selected") when the system names
-  // none, Exception("Printer selected is not valid") when the printer cannot be opened.
+  // running or being started, Exception("There is no default printer currently selected") when
+  // the system names none, Exception("Printer selected is not valid") when the printer cannot
+  // be opened or the print system gives no answer within a few seconds (events are handled
+  // while it is asked).
   void BeginDoc();
   // Ends the current page and starts the next one.
   void NewPage();
@@ -50,6 +52,7 @@ class TPrinter {
   std::unique_ptr<QPrinter> device_;
   QPainter painter_;
   bool printing_ = false;
+  bool asking_ = false;
 };
 
 // The printer object, created at the first call and kept until the toolkit goes.

@@ -13,6 +13,8 @@
 #include <QWebEngineView>
 #include <memory>
 
+#include "platform/webengine/EngineLimits.h"
+
 // Linked in at start-up, the engine sets itself up before the application object exists; loaded
 // later, it leaves that to this call, which its library exports for exactly this case: it makes
 // the shared GL context the engine draws with.
@@ -97,6 +99,10 @@ extern "C" Q_DECL_EXPORT platform::WebEngineModuleView* quillmere_create_web_eng
     QWidget* parent, QString* error) {
   if (!HelperProcessPresent()) {
     *error = QStringLiteral("The web engine's helper program QtWebEngineProcess is missing");
+    return nullptr;
+  }
+  if (const QString problem = platform::EngineLimitsProblem(); !problem.isEmpty()) {
+    *error = problem;
     return nullptr;
   }
   static const bool initialised = [] {

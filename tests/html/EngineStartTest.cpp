@@ -17,6 +17,7 @@
 #include "platform/base/Exception.h"
 #include "platform/core/Application.h"
 #include "tests/html/ProcessTree.h"
+#include "tests/platform/Desktop.h"
 #include "tests/support/FixtureBook.h"
 
 using namespace platform;
@@ -31,7 +32,8 @@ struct ShippedProgram {
   QTemporaryDir runtime;
   QProcess process;
 
-  bool Start() {
+  // limits: prlimit's options for the program, none by default.
+  bool Start(const QStringList& limits = {}) {
     if (!runtime.isValid()) return false;
     QFile::setPermissions(runtime.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -39,7 +41,11 @@ struct ShippedProgram {
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QStringLiteral(QUILLMERE_PROGRAM), {});
+    if (limits.isEmpty())
+      process.start(QStringLiteral(QUILLMERE_PROGRAM), {});
+    else
+      process.start(QStringLiteral("prlimit"),
+                    limits + QStringList{QStringLiteral(QUILLMERE_PROGRAM)});
     return process.waitForStarted();
   }
 
@@ -51,6 +57,23 @@ struct ShippedProgram {
     }
   }
 };
+
+// The main menu's third entry (left 496, top 216, 129 x 49 in the 640 x 480 menu, centred on the
+// screen) opens page 1.
+void ClickFirstPageEntry() {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  desktop::ClickAt({(screen.width() - 640) / 2 + 496 + 64, (screen.height() - 480) / 2 + 216 + 24});
+}
+
+// A window of the process that is neither the splash nor the menu: its message box.
+bool ShowsABox(qint64 pid) {
+  for (desktop::WindowId window : desktop::ClientList()) {
+    const QSize size = desktop::ScreenRect(window).size();
+    if (desktop::WindowPid(window) == pid && size != QSize(552, 316) && size != QSize(640, 480))
+      return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -79,12 +102,7 @@ TEST(EngineStart, TheProgramStartsItsEngineAtItsFirstPage) {
   QTest::qWait(4500);  // the main menu, centred, is up
   ASSERT_EQ(program.state(), QProcess::Running);
 
-  // Its third entry (left 496, top 216, 129 x 49 in the 640 x 480 menu) opens page 1.
-  const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  const QPoint entry((screen.width() - 640) / 2 + 496 + 64, (screen.height() - 480) / 2 + 216 + 24);
-  QProcess::execute(QStringLiteral("xdotool"),
-                    {QStringLiteral("mousemove"), QString::number(entry.x()),
-                     QString::number(entry.y()), QStringLiteral("click"), QStringLiteral("1")});
+  ClickFirstPageEntry();
   const QString page = runtime.path() + QStringLiteral("/quillmere/1.htm");
   EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(page); }, 5000))
       << "the main menu did not open the page";
@@ -123,3 +141,29 @@ TEST(EngineStart, AMissingHelperFailsTheNavigationAndTheProgramGoesOn) {
   else
     qputenv("QTWEBENGINEPROCESS_PATH", previous);
 }
+
+// Short of descriptors or of address space, the engine would end the whole process as it
+// starts; the program says so in its error box instead and goes on.
+class EngineStartLimited : public testing::TestWithParam<const char*> {};
+
+TEST_P(EngineStartLimited, TheFirstPageGivesTheErrorBoxAndTheProgramGoesOn) {
+  ShippedProgram shipped;
+  ASSERT_TRUE(shipped.Start({QString::fromLatin1(GetParam())}));
+  QProcess& program = shipped.process;
+  const pid_t pid = static_cast<pid_t>(program.processId());
+  QTest::qWait(4500);
+  ASSERT_EQ(program.state(), QProcess::Running);
+  ClickFirstPageEntry();
+  EXPECT_TRUE(desktop::WaitUntil([&] { return ShowsABox(pid); }, 15000))
+      << "no box came up for the engine that could not start";
+  QTest::qWait(1500);
+  EXPECT_EQ(program.state(), QProcess::Running) << "the program ended at its first page";
+  EXPECT_EQ(testing_support::CountDescendants(pid, kEngineProcess), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, EngineStartLimited,
+                         testing::Values("--nofile=48", "--as=3221225472"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.index == 0 ? "FewDescriptors"
+                                                              : "SmallAddressSpace");
+                         });

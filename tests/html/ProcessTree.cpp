@@ -33,6 +33,18 @@ bool ReadStat(const QString& pid, Entry& entry) {
 }  // namespace
 
 int CountDescendants(pid_t root, const QString& prefix) {
+  return static_cast<int>(Descendants(root, prefix).size());
+}
+
+bool Alive(pid_t pid) {
+  QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray stat = file.readAll();
+  const qsizetype close = stat.lastIndexOf(')');
+  return close > 0 && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+std::vector<pid_t> Descendants(pid_t root, const QString& prefix) {
   std::map<pid_t, Entry> processes;
   for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
     bool numeric = false;
@@ -40,13 +52,13 @@ int CountDescendants(pid_t root, const QString& prefix) {
     Entry entry;
     if (numeric && ReadStat(name, entry)) processes.emplace(pid, entry);
   }
-  int count = 0;
+  std::vector<pid_t> found;
   for (const auto& [pid, entry] : processes) {
     if (!entry.name.startsWith(prefix)) continue;
     // Walk up to the root or to the first process, whichever comes first.
     for (pid_t up = entry.parent; up > 0;) {
       if (up == root) {
-        ++count;
+        found.push_back(pid);
         break;
       }
       const auto parent = processes.find(up);
@@ -54,7 +66,7 @@ int CountDescendants(pid_t root, const QString& prefix) {
       up = parent->second.parent;
     }
   }
-  return count;
+  return found;
 }
 
 }  // namespace testing_support
