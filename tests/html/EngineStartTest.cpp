@@ -17,7 +17,7 @@
 #include "platform/base/Exception.h"
 #include "platform/core/Application.h"
 #include "tests/html/ProcessTree.h"
-#include "tests/platform/Desktop.h"
+#include "tests/support/Desktop.h"
 #include "tests/support/FixtureBook.h"
 
 using namespace platform;
