@@ -1,10 +1,9 @@
 #include "content/TempDir.h"
 
-#include <QStandardPaths>
-
 #include "content/BookId.h"
 #include "content/Leftovers.h"
 #include "platform/system/Files.h"
+#include "platform/system/RuntimeDir.h"
 
 namespace content {
 namespace {
@@ -18,8 +17,7 @@ QString& Override() {
 
 QString TempDir() {
   if (!Override().isEmpty()) return Override();
-  static const QString path =
-      QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + u'/' + BookId();
+  static const QString path = platform::UserRuntimeDir() + u'/' + BookId();
   return path;
 }
 
@@ -30,8 +28,9 @@ QString TempFile(const QString& name) {
 }
 
 void EnsureTempDir() {
-  const QString dir = TempDir();
-  if (!platform::DirectoryExists(dir)) platform::CreateDir(dir);
+  // An existing entry is left as it is: whether it is a directory of the user's own that nobody
+  // else may enter is checked where each file is created.
+  platform::CreateDir(TempDir());
 }
 
 void DeleteTempFile(const QString& path) { platform::DeleteFile(path); }
