@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QTimer>
 #include <algorithm>
+#include <csignal>
 
 #include "platform/base/Exception.h"
 #include "platform/core/Form.h"
@@ -31,6 +32,9 @@ TApplication::~TApplication() { Shutdown(); }
 void TApplication::Initialize() {
   if (qt_ || QApplication::instance()) return;
   PrepareWebEngine();
+  // A file that reaches the user's size limit fails its write, which the program reports,
+  // instead of ending the process.
+  ::signal(SIGXFSZ, SIG_IGN);
   qt_ = std::make_unique<QApplication>(g_argc, g_argv);
   QApplication::setQuitOnLastWindowClosed(false);
   if (const ResourceEntry* icon =

@@ -1,28 +1,36 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstddef>
 
 namespace platform {
 
-// A file created (or emptied) for writing, held exclusively while it is open.
+// A file created afresh for writing in a private directory, held exclusively while it is open.
 class TFileStream {
  public:
   enum Mode { fmCreate };
 
-  // Creates the file with mode 0600 without following a symbolic link at its name, or empties
-  // it when it exists. Throws Exception("Cannot create file <path>") when the file cannot be
-  // created, is not a regular file, or is held open by another writer.
+  // The directory is opened without following a link at its name and must belong to this user
+  // and be closed to everyone else. Whatever stands at the file's name is removed first (a file
+  // another writer holds excepted), and the file is then created new with mode 0600, never
+  // through a link: no existing file is ever written. Throws Exception("Cannot create file
+  // <path>") when any of this fails.
   TFileStream(const QString& path, Mode mode);
   ~TFileStream();
   TFileStream(const TFileStream&) = delete;
   TFileStream& operator=(const TFileStream&) = delete;
 
-  // Throws Exception("Stream write error") when not every byte could be written.
+  // Throws Exception("Stream write error") when not every byte could be written; the file is
+  // removed then, so a full disk keeps nothing of it.
   void WriteBuffer(const void* data, std::size_t count);
 
  private:
+  void Discard();
+
+  int dir_fd_ = -1;
   int fd_ = -1;
+  QByteArray name_;
 };
 
 }  // namespace platform

@@ -1,12 +1,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <csignal>
 
 #include "content/Extraction.h"
 #include "content/TempDir.h"
@@ -86,19 +88,142 @@ TEST_F(Extraction, UncreatableDirectoryShowsAsTheFileCreationFailure) {
             "Cannot create file " + blocker + "/tmp/5.rtf");
 }
 
-TEST_F(Extraction, SymbolicLinkAtATemporaryFileIsNotFollowed) {
+// Whatever someone left at a temporary file's name, the file is made anew beside it: the
+// thing planted there is never opened, and what it pointed at keeps its content.
+struct PlantedEntry {
+  const char* name;
+  // Plants the entry at path; victim is a file of the user's with "precious" in it.
+  std::function<bool(const QByteArray& path, const QByteArray& victim)> plant;
+};
+
+void PrintTo(const PlantedEntry& entry, std::ostream* os) { *os << entry.name; }
+
+class PlantedAtTheName : public testing::TestWithParam<PlantedEntry> {
+ protected:
+  ScopedTempDir temp;
+  ScopedResources resources;
+};
+
+TEST_P(PlantedAtTheName, IsReplacedByANewFileAndItsTargetKeepsItsContent) {
   content::EnsureTempDir();
-  const QString target = temp.File("victim");
-  QFile victim(target);
-  ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
-  victim.write("precious");
-  victim.close();
-  ASSERT_TRUE(QFile::link(target, content::TempFile("1.jpg")));
+  const QString victim = temp.File("victim");
+  QFile file(victim);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("precious");
+  file.close();
   resources.Add("JPG", "IMAGE1", "jpeg bytes");
+  resources.Add("RTF", "TRIAL1", Deflate("{\\rtf1 chapter}"));
+  for (const QString& path : {content::TempFile("1.jpg"), content::ChapterFile()}) {
+    ASSERT_TRUE(GetParam().plant(path.toLocal8Bit(), victim.toLocal8Bit())) << path.toStdString();
+  }
   EXPECT_EQ(MessageOf([] { content::ExtractPlain("jpg", "image1", content::TempFile("1.jpg")); }),
-            "Cannot create file " + content::TempFile("1.jpg"));
-  EXPECT_EQ(ReadFile(target), "precious");
+            "<no error>");
+  EXPECT_EQ(MessageOf([] { content::InflateChapter(1); }), "<no error>");
+  struct stat st {};
+  // Only a regular file is read back: reading a pipe left in place would wait for ever.
+  for (const QString& path : {content::TempFile("1.jpg"), content::ChapterFile()}) {
+    ASSERT_EQ(::lstat(path.toLocal8Bit().constData(), &st), 0);
+    ASSERT_TRUE(S_ISREG(st.st_mode)) << path.toStdString();
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+  }
+  EXPECT_EQ(ReadFile(victim), "precious");
+  ASSERT_EQ(::stat(victim.toLocal8Bit().constData(), &st), 0);
+  EXPECT_EQ(st.st_nlink, 1u) << "a hard link still shares the victim";
+  EXPECT_EQ(ReadFile(content::TempFile("1.jpg")), "jpeg bytes");
+  EXPECT_EQ(ReadFile(content::ChapterFile()), "{\\rtf1 chapter}");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, PlantedAtTheName,
+    testing::Values(PlantedEntry{"SymbolicLink",
+                                 [](const QByteArray& path, const QByteArray& victim) {
+                                   return ::symlink(victim.constData(), path.constData()) == 0;
+                                 }},
+                    PlantedEntry{"HardLink",
+                                 [](const QByteArray& path, const QByteArray& victim) {
+                                   return ::link(victim.constData(), path.constData()) == 0;
+                                 }},
+                    PlantedEntry{"DanglingLink",
+                                 [](const QByteArray& path, const QByteArray& victim) {
+                                   return ::symlink((victim + ".new").constData(),
+                                                    path.constData()) == 0;
+                                 }},
+                    PlantedEntry{"Fifo",
+                                 [](const QByteArray& path, const QByteArray&) {
+                                   return ::mkfifo(path.constData(), 0600) == 0;
+                                 }}),
+    [](const testing::TestParamInfo<PlantedEntry>& info) { return info.param.name; });
+
+TEST_F(Extraction, DirectoryAtAFileNameFailsWithTheCreationMessage) {
+  content::EnsureTempDir();
+  ASSERT_TRUE(QDir().mkpath(content::TempFile("5.rtf") + "/inside"));
+  resources.Add("RTF", "TRIAL1", Deflate("chapter"));
+  EXPECT_EQ(MessageOf([] { content::InflateChapter(1); }),
+            "Cannot create file " + content::ChapterFile());
+  EXPECT_TRUE(QDir(content::TempFile("5.rtf") + "/inside").exists());
+}
+
+// The directory itself: a link to a folder of the user's is not followed, and a directory
+// someone else could enter or own is not written into.
+struct UnsafeDirectory {
+  const char* name;
+  // Turns the directory at path into the unsafe one; folder is a folder of the user's holding a
+  // file "1.jpg" with "precious" in it.
+  std::function<bool(const QString& path, const QString& folder)> make;
+};
+
+void PrintTo(const UnsafeDirectory& directory, std::ostream* os) { *os << directory.name; }
+
+class UnsafeTempDir : public testing::TestWithParam<UnsafeDirectory> {
+ protected:
+  ScopedTempDir temp;
+  ScopedResources resources;
+};
+
+TEST_P(UnsafeTempDir, IsNotWrittenIntoAndFailsWithTheCreationMessage) {
+  const QString folder = temp.File("documents");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  QFile own(folder + "/1.jpg");
+  ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+  own.write("precious");
+  own.close();
+  const QString dir = temp.File("quillmere");
+  content::SetTempDirForTesting(dir);
+  if (!GetParam().make(dir, folder)) GTEST_SKIP() << "cannot set the case up as this user";
+  resources.Add("JPG", "IMAGE1", "jpeg bytes");
+  resources.Add("RTF", "TRIAL1", Deflate("chapter"));
+  EXPECT_EQ(MessageOf([&] { content::ExtractPlain("jpg", "image1", dir + "/1.jpg"); }),
+            "Cannot create file " + dir + "/1.jpg");
+  EXPECT_EQ(MessageOf([] { content::InflateChapter(1); }), "Cannot create file " + dir + "/5.rtf");
+  EXPECT_EQ(ReadFile(folder + "/1.jpg"), "precious");
+  EXPECT_FALSE(QFile::exists(folder + "/5.rtf"));
+  content::SetTempDirForTesting(temp.File("tmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Directories, UnsafeTempDir,
+    testing::Values(UnsafeDirectory{"LinkToAFolderOfTheUsers",
+                                    [](const QString& path, const QString& folder) {
+                                      return QFile::link(folder, path);
+                                    }},
+                    UnsafeDirectory{"OpenToOthers",
+                                    [](const QString& path, const QString&) {
+                                      return ::mkdir(path.toLocal8Bit().constData(), 0700) == 0 &&
+                                             ::chmod(path.toLocal8Bit().constData(), 0777) == 0;
+                                    }},
+                    UnsafeDirectory{"ReadableByTheGroup",
+                                    [](const QString& path, const QString&) {
+                                      return ::mkdir(path.toLocal8Bit().constData(), 0700) == 0 &&
+                                             ::chmod(path.toLocal8Bit().constData(), 0750) == 0;
+                                    }},
+                    UnsafeDirectory{"OwnedBySomeoneElse",
+                                    [](const QString& path, const QString&) {
+                                      // Only the superuser can give a directory away.
+                                      return ::mkdir(path.toLocal8Bit().constData(), 0700) == 0 &&
+                                             ::chown(path.toLocal8Bit().constData(), 65534,
+                                                     65534) == 0;
+                                    }}),
+    [](const testing::TestParamInfo<UnsafeDirectory>& info) { return info.param.name; });
 
 TEST_F(Extraction, FileHeldByAnotherWriterIsNotTouched) {
   content::EnsureTempDir();
@@ -115,6 +240,58 @@ TEST_F(Extraction, FileHeldByAnotherWriterIsNotTouched) {
   content::InflateChapter(1);
   EXPECT_EQ(ReadFile(content::ChapterFile()), "{\\rtf1 x}");
 }
+
+// A write that cannot be completed (here: the user's file size limit, as a full disk would)
+// takes the file it was writing with it.
+struct WriteCase {
+  const char* name;
+  std::function<void()> write;
+  const char* file;
+};
+
+void PrintTo(const WriteCase& write, std::ostream* os) { *os << write.name; }
+
+class FailedWrite : public testing::TestWithParam<WriteCase> {
+ protected:
+  void SetUp() override {
+    resources.Add("JPG", "IMAGE4", RandomBytes(60000, 5));
+    resources.Add("RTF", "TRIAL2", Deflate(RandomBytes(60000, 6)));
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved_), 0);
+    previous_handler_ = ::signal(SIGXFSZ, SIG_IGN);
+  }
+  void TearDown() override {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    ::signal(SIGXFSZ, previous_handler_);
+  }
+  void LimitFileSize(rlim_t bytes) {
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  }
+  ScopedTempDir temp;
+  ScopedResources resources;
+  rlimit saved_{};
+  void (*previous_handler_)(int) = nullptr;
+};
+
+TEST_P(FailedWrite, RemovesTheFileAndKeepsTheMessage) {
+  LimitFileSize(20000);
+  EXPECT_EQ(MessageOf(GetParam().write), "Stream write error");
+  EXPECT_FALSE(QFile::exists(content::TempFile(GetParam().file)));
+  ::setrlimit(RLIMIT_FSIZE, &saved_);
+  EXPECT_EQ(MessageOf(GetParam().write), "<no error>");
+  EXPECT_EQ(QFile(content::TempFile(GetParam().file)).size(), 60000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Procedures, FailedWrite,
+    testing::Values(WriteCase{"PlainExtraction",
+                              [] {
+                                content::ExtractPlain("jpg", "image4", content::TempFile("4.jpg"));
+                              },
+                              "4.jpg"},
+                    WriteCase{"ChapterInflation", [] { content::InflateChapter(2); }, "5.rtf"}),
+    [](const testing::TestParamInfo<WriteCase>& info) { return info.param.name; });
 
 class InflationSizes : public testing::TestWithParam<int> {
  protected:
