@@ -55,6 +55,9 @@ class TApplication {
   // is active again.
   void Minimize() { desktop_.Minimize(); }
   bool Minimized() const { return desktop_.Minimized(); }
+  // Brings the program's windows to the front, as they were stacked, restoring them when they
+  // are minimised; the window that takes input is active.
+  void BringToFront() { desktop_.BringToFront(); }
   // Makes every window of the program top-most, without moving, resizing or activating any.
   void SetTopmost();
 

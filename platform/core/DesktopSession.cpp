@@ -168,6 +168,19 @@ void DesktopSession::FinishRestore(bool force) {
   if (target && target->Visible()) target->Activate();
 }
 
+void DesktopSession::BringToFront() {
+  if (minimized_) {
+    RestoreAll();
+    return;
+  }
+  const std::vector<TForm*> visible = VisibleFormsInStacking();
+  if (visible.empty()) return;
+  for (TForm* form : visible) form->Widget()->raise();
+  TForm* target = application_.InnermostModal();
+  if (!target || !target->Visible()) target = visible.back();
+  target->Activate();
+}
+
 void DesktopSession::Reset() {
   restore_timer_.reset();
   taskbar_form_ = nullptr;

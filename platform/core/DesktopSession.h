@@ -28,6 +28,9 @@ class DesktopSession {
   // was active.
   void Minimize();
   bool Minimized() const { return minimized_; }
+  // Brings every visible form to the front in the stacking it has, restoring them when they are
+  // minimised, and activates the one that takes input.
+  void BringToFront();
   // The form whose window carries the taskbar entry; nullptr while no form is shown.
   TForm* TaskbarForm() const { return taskbar_form_; }
 
