@@ -9,6 +9,7 @@
 #include "platform/controls/RichEdit.h"
 #include "platform/richtext/TextModel.h"
 #include "platform/richview/DocumentBuilder.h"
+#include "platform/richview/ParagraphRules.h"
 #include "platform/system/Printer.h"
 
 namespace platform {
@@ -64,6 +65,7 @@ std::size_t PrintPage(QPainter& canvas, QTextDocument& document,
   // lines leaves the next page's first line out.
   context.clip = QRectF(0, top, area.width(), std::max<qreal>(bottom - top - 0.5, 0.5));
   document.documentLayout()->draw(&canvas, context);
+  DrawParagraphRules(canvas, document, context.clip, Qt::black);
   canvas.restore();
   return end;
 }

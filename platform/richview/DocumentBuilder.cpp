@@ -1,11 +1,15 @@
 #include "platform/richview/DocumentBuilder.h"
 
+#include <QFontMetricsF>
+#include <QHash>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextOption>
+#include <algorithm>
 
 #include "platform/richview/FontMap.h"
+#include "platform/richview/ParagraphRules.h"
 
 namespace platform {
 
@@ -13,19 +17,46 @@ namespace {
 
 constexpr double kPixelsPerTwip = 96.0 / 1440.0;
 
-QTextCharFormat ToQt(const CharFormat& f) {
+// The toolkit shifts a run by a share of its font's height (ascent and descent); a document
+// gives the shift in points. The share depends on the face alone.
+double HeightPerEm(const QString& family) {
+  static QHash<QString, double> known;
+  const auto found = known.constFind(family);
+  if (found != known.constEnd()) return *found;
+  QFont font(family);
+  font.setPixelSize(1000);
+  const double height = std::max(QFontMetricsF(font).height() / 1000.0, 0.1);
+  known.insert(family, height);
+  return height;
+}
+
+QTextCharFormat ToQt(const CharFormat& f, double text_scale) {
   QTextCharFormat out;
-  out.setFontFamilies({FontMap::Resolve(f.font, f.rtl)});
-  out.setFontPointSize(f.half_points > 0 ? f.half_points / 2.0 : 12.0);
+  const QString family = FontMap::Resolve(f.font, f.rtl);
+  const double points = f.half_points > 0 ? f.half_points / 2.0 : 12.0;
+  out.setFontFamilies({family});
+  out.setFontPointSize(points * text_scale);
   if (f.bold) out.setFontWeight(QFont::Bold);
   if (f.italic) out.setFontItalic(true);
   if (f.underline) out.setFontUnderline(true);
   if (f.color.isValid()) out.setForeground(f.color);
   if (f.highlight.isValid()) out.setBackground(f.highlight);
+  switch (f.position) {
+    case ScriptPosition::kBaseline:
+      break;
+    case ScriptPosition::kSuperscript:
+      out.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+      break;
+    case ScriptPosition::kSubscript:
+      out.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+      break;
+  }
+  if (f.raise_half_points != 0)
+    out.setBaselineOffset(100.0 * (f.raise_half_points / 2.0) / (points * HeightPerEm(family)));
   return out;
 }
 
-QTextBlockFormat ToQt(const ParagraphFormat& f) {
+QTextBlockFormat ToQt(const ParagraphFormat& f, double text_scale) {
   QTextBlockFormat out;
   out.setLayoutDirection(f.rtl ? Qt::RightToLeft : Qt::LeftToRight);
   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignAbsolute;
@@ -46,8 +77,9 @@ QTextBlockFormat ToQt(const ParagraphFormat& f) {
   out.setLeftMargin(f.left_indent * kPixelsPerTwip);
   out.setRightMargin(f.right_indent * kPixelsPerTwip);
   out.setTextIndent(f.first_line_indent * kPixelsPerTwip);
-  out.setTopMargin(f.space_before * kPixelsPerTwip);
-  out.setBottomMargin(f.space_after * kPixelsPerTwip);
+  out.setTopMargin(f.space_before * kPixelsPerTwip * text_scale);
+  out.setBottomMargin(f.space_after * kPixelsPerTwip * text_scale);
+  if (f.rule) MarkParagraphRule(out);
   return out;
 }
 
@@ -67,7 +99,7 @@ QString WithoutBlockBreaks(QStringView text) {
 
 }  // namespace
 
-std::unique_ptr<QTextDocument> BuildTextDocument(const TextModel& model) {
+std::unique_ptr<QTextDocument> BuildTextDocument(const TextModel& model, double text_scale) {
   auto doc = std::make_unique<QTextDocument>();
   doc->setUndoRedoEnabled(false);
   const std::vector<ParagraphFormat>& pformats = model.ParagraphFormats();
@@ -82,10 +114,10 @@ std::unique_ptr<QTextDocument> BuildTextDocument(const TextModel& model) {
 
   std::vector<QTextCharFormat> cformats;
   cformats.reserve(model.CharFormats().size());
-  for (const CharFormat& f : model.CharFormats()) cformats.push_back(ToQt(f));
+  for (const CharFormat& f : model.CharFormats()) cformats.push_back(ToQt(f, text_scale));
   std::vector<QTextBlockFormat> bformats;
   bformats.reserve(pformats.size());
-  for (const ParagraphFormat& f : pformats) bformats.push_back(ToQt(f));
+  for (const ParagraphFormat& f : pformats) bformats.push_back(ToQt(f, text_scale));
 
   const QString& text = model.Text();
   const std::vector<TextRun>& runs = model.Runs();

@@ -2,9 +2,13 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
 #include <memory>
 
 #include "platform/controls/PopupMenu.h"
+#include "platform/richview/ParagraphRules.h"
 
 namespace platform {
 
@@ -20,6 +24,17 @@ RichTextWidget::RichTextWidget(QWidget* parent) : QTextEdit(parent) {
 void RichTextWidget::showEvent(QShowEvent* event) {
   if (about_to_show) about_to_show();
   QTextEdit::showEvent(event);
+}
+
+void RichTextWidget::paintEvent(QPaintEvent* event) {
+  QTextEdit::paintEvent(event);
+  const QScrollBar* h = horizontalScrollBar();
+  const QPointF offset(isRightToLeft() ? h->maximum() - h->value() : h->value(),
+                       verticalScrollBar()->value());
+  QPainter painter(viewport());
+  painter.translate(-offset);
+  DrawParagraphRules(painter, *document(), QRectF(event->rect()).translated(offset),
+                     palette().color(QPalette::Text));
 }
 
 void RichTextWidget::contextMenuEvent(QContextMenuEvent* event) {

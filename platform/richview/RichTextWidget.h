@@ -9,7 +9,7 @@ class TPopupMenu;
 
 // The toolkit widget behind a rich text view: a read-only text editor that tells its view when
 // it is about to be shown (so the document is built only for views that are seen) and shows
-// the view's context menu.
+// the view's context menu. It draws the rules that set a paragraph off (ParagraphRules).
 class RichTextWidget : public QTextEdit {
   Q_OBJECT
  public:
@@ -19,6 +19,7 @@ class RichTextWidget : public QTextEdit {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/richtext/RtfReader.h"
+#include "platform/richtext/TextModel.h"
 #include "platform/system/Resources.h"
 #include "tests/book/JpegProbe.h"
 #include "tests/support/TestSupport.h"
@@ -321,6 +323,39 @@ TEST_P(ChapterSourceTest, FontTableDeclaresTheArabicCharacterSet) {
   ForEachControlWord(rtf_, table, end,
                      [&](const ControlWord& w) { arabic = arabic || w.word == "fcharset178"; });
   EXPECT_TRUE(arabic) << "a font of the font table carries \\fcharset178";
+}
+
+// Read as the view reads it: the body is justified, the chapter and section headings and the
+// quotations are centred, every paragraph runs right to left.
+TEST_P(ChapterSourceTest, BodyIsJustifiedAndHeadingsAndQuotationsAreCentred) {
+  using platform::ParagraphAlignment;
+  platform::TextModel model;
+  platform::RtfReader::Read(rtf_.constData(), static_cast<std::size_t>(rtf_.size()), model);
+  const auto& runs = model.Runs();
+  bool body_seen = false;
+  for (std::size_t i = 0; i < model.Paragraphs().size(); ++i) {
+    const platform::Paragraph& p = model.Paragraphs()[i];
+    const platform::ParagraphFormat& pf =
+        model.ParagraphFormats()[static_cast<std::size_t>(p.format)];
+    if (pf.rule) break;  // the notes follow
+    if (p.length == 0) continue;
+    const auto run = std::find_if(runs.begin(), runs.end(), [&](const platform::TextRun& r) {
+      return r.start >= p.start && r.length > 0;
+    });
+    ASSERT_NE(run, runs.end());
+    const platform::CharFormat& cf = model.CharFormats()[static_cast<std::size_t>(run->format)];
+    const QString what = model.Text().mid(p.start, std::min(p.length, 40));
+    EXPECT_TRUE(pf.rtl) << what.toStdString();
+    if (i == 0 || (cf.bold && cf.half_points >= 40)) {
+      EXPECT_EQ(pf.alignment, ParagraphAlignment::kCenter) << "heading " << what.toStdString();
+    } else if (pf.left_indent > 0 && pf.right_indent > 0) {
+      EXPECT_EQ(pf.alignment, ParagraphAlignment::kCenter) << "quotation " << what.toStdString();
+    } else if (cf.half_points == 32) {
+      EXPECT_EQ(pf.alignment, ParagraphAlignment::kJustify) << "body " << what.toStdString();
+      body_seen = true;
+    }
+  }
+  EXPECT_TRUE(body_seen) << "the chapter has body text at 16 points";
 }
 
 // ---- Packed chapters ----------------------------------------------------------------------

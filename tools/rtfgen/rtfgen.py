@@ -297,7 +297,7 @@ FORMATS = {
                      outline=1),
     "h3": ParaFormat(3, "qr", 240, 120, F_SIMPLIFIED, 34, True, 0, keepn=True, outline=2),
     "quote": ParaFormat(16, "qc", 120, 240, F_TRADITIONAL, 36, False, 0, li=1134, ri=1134),
-    "body": ParaFormat(0, "qr", 0, 160, F_SIMPLIFIED, 32),
+    "body": ParaFormat(0, "qj", 0, 160, F_SIMPLIFIED, 32),
     "note": ParaFormat(17, "qr", 0, 60, F_SIMPLIFIED, 24, sl=240),
 }
 
