@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <cerrno>
+#include <cstdio>
 
 #include "platform/core/Application.h"
 
@@ -11,6 +13,9 @@ namespace {
 MessageSink* g_sink = nullptr;
 
 void ShowRealBox(MessageKind kind, const QString& caption, const QString& text) {
+  // What went wrong also goes where a session keeps a program's messages.
+  if (kind == MessageKind::Error)
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, text.toLocal8Bit().constData());
   QMessageBox box(kind == MessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon, caption,
                   text, QMessageBox::Ok);
   // The program's windows stay on top; a box beneath them could not be answered.
