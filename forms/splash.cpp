@@ -27,7 +27,11 @@ Tsplashf::Tsplashf() : TSkinnedForm(QStringLiteral("splashf")) {
 
 void Tsplashf::FormShow(TObject*) {
   closing = false;
-  Timer1->SetEnabled(true);
+  // Shown again for the farewell, the splash is shown from inside the menu's close handler, with
+  // the menu still up: the timer that opens the menu is not started then. Its tick would ask for
+  // that menu to be shown modally again once three seconds had gone by before the farewell's own
+  // timer was even started, which an error box of the skin below keeps waiting for its answer.
+  if (!mainf->Visible()) Timer1->SetEnabled(true);
   LoadSkin(1);
 }
 
