@@ -15,6 +15,7 @@ test_pkgs=(
   xvfb xauth openbox xdotool xclip x11-utils x11-xkb-utils imagemagick
   cups cups-client cups-bsd cups-ipp-utils printer-driver-cups-pdf poppler-utils
   desktop-file-utils appstream
+  clang-format python3
 )
 
 pkgs=("${build_pkgs[@]}")

@@ -3,7 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --test
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+# The sources stay as clang-format writes them, and the build stays free of warnings.
+scripts/check-format.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMERE_WERROR=ON >/dev/null
 cmake --build build -j"$(nproc)"
 
 # Printing is tested against a private spooler with a PDF queue.

@@ -11,4 +11,14 @@ constexpr unsigned KLF_ACTIVATE = 1;
 // Returns whether a group was locked.
 bool LoadKeyboardLayout(const QString& layout_id, unsigned flags);
 
+// The keyboard symbols of the language a layout identifier ("00000401") names in its low bits
+// ("ara"); empty for a language the program has no symbols for, or an identifier that is no
+// hexadecimal number.
+QString KeyboardSymbolsOf(const QString& layout_id);
+
+// The keyboard group (from 0) whose layout has the symbols, read from the keyboard's symbols
+// name ("pc+us+ara:2+inet(evdev)" gives 1 for "ara", also for a variant such as "ara(digits)");
+// -1 when no group has them.
+int KeyboardGroupOf(const QString& symbols_name, const QString& symbols);
+
 }  // namespace platform

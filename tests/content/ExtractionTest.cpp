@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <QDir>
 #include <QFile>
@@ -27,6 +28,42 @@ QByteArray RandomBytes(int size, quint32 seed) {
   QRandomGenerator generator(seed);
   for (char& c : bytes) c = static_cast<char>(generator.bounded(256));
   return bytes;
+}
+
+QByteArray Inflated(const QByteArray& z) {
+  z_stream stream{};
+  if (inflateInit(&stream) != Z_OK) return {};
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(z.constData()));
+  stream.avail_in = static_cast<uInt>(z.size());
+  QByteArray out;
+  char block[4096];
+  int rc = Z_OK;
+  while (rc == Z_OK) {
+    stream.next_out = reinterpret_cast<Bytef*>(block);
+    stream.avail_out = sizeof block;
+    rc = inflate(&stream, Z_NO_FLUSH);
+    out.append(block, static_cast<qsizetype>(sizeof block - stream.avail_out));
+  }
+  inflateEnd(&stream);
+  return rc == Z_STREAM_END ? out : QByteArray();
+}
+
+// A zlib stream made against a preset dictionary: its header asks for the dictionary first.
+QByteArray DeflateWithDictionary(const QByteArray& data, const QByteArray& dictionary) {
+  z_stream stream{};
+  if (deflateInit(&stream, 9) != Z_OK) return {};
+  deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(dictionary.constData()),
+                       static_cast<uInt>(dictionary.size()));
+  QByteArray out(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(data.size()))),
+                 '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+  stream.avail_in = static_cast<uInt>(data.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  const int rc = deflate(&stream, Z_FINISH);
+  out.resize(static_cast<qsizetype>(stream.total_out));
+  deflateEnd(&stream);
+  return rc == Z_STREAM_END ? out : QByteArray();
 }
 
 QString MessageOf(const std::function<void()>& action) {
@@ -374,5 +411,11 @@ INSTANTIATE_TEST_SUITE_P(
                                }},
                     DamageCase{"Truncated", [](QByteArray z) { return z.left(z.size() / 2); }},
                     DamageCase{"MissingTrailer", [](QByteArray z) { return z.left(z.size() - 4); }},
-                    DamageCase{"Empty", [](QByteArray) { return QByteArray(); }}),
+                    DamageCase{"Empty", [](QByteArray) { return QByteArray(); }},
+                    // The same chapter, compressed against a dictionary the reader never has.
+                    DamageCase{"PresetDictionary",
+                               [](QByteArray z) {
+                                 const QByteArray chapter = Inflated(z);
+                                 return DeflateWithDictionary(chapter, chapter.left(1024));
+                               }}),
     [](const testing::TestParamInfo<DamageCase>& info) { return info.param.name; });

@@ -14,8 +14,8 @@
 #include "forms/splash.h"
 #include "platform/core/Application.h"
 #include "platform/system/Resources.h"
-#include "tests/support/TestForms.h"
 #include "tests/support/FixtureBook.h"
+#include "tests/support/TestForms.h"
 #include "tests/support/TestSupport.h"
 
 using namespace platform;

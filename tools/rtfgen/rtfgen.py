@@ -941,7 +941,9 @@ def render_source(text, name, chapter, book=QUILLMERE):
     return ChapterWriter(blocks, notes, chapter, name, book).render()
 
 
-def generate(src, dst, chapter=None, book=QUILLMERE):
+def generate(src, dst, chapter=None, book=QUILLMERE, check=False):
+    """Writes the chapter's RTF and returns its size; with check, writes nothing and returns
+    whether dst already holds exactly those bytes."""
     src = pathlib.Path(src)
     if chapter is None:
         chapter = chapter_number(src)
@@ -953,6 +955,8 @@ def generate(src, dst, chapter=None, book=QUILLMERE):
         raise SourceError(f"{src.name}: not UTF-8 (byte {e.start})")
     data = render_source(text, src.name, chapter, book)
     dst = pathlib.Path(dst)
+    if check:
+        return dst.exists() and dst.read_bytes() == data
     dst.parent.mkdir(parents=True, exist_ok=True)
     dst.write_bytes(data)
     return len(data)
@@ -966,6 +970,8 @@ def main(argv=None):
     ap.add_argument("--all", action="store_true",
                     help="regenerate resources/RTF/TRIALn.rtf from each resources/text/chaptern.txt")
     ap.add_argument("--root", default=str(REPO_ROOT), help="repository root for --all")
+    ap.add_argument("--check", action="store_true",
+                    help="compare with the stored RTF instead of writing it")
     ap.add_argument("--book-title", help="the book's title in the document information")
     ap.add_argument("--book-subtitle", default="", help="its subtitle")
     ap.add_argument("--author", help="the book's author")
@@ -986,14 +992,28 @@ def main(argv=None):
             sources = [p for p in sources if chapter_number(p)]
             if not sources:
                 raise SourceError(f"no chapter sources under {root / 'resources' / 'text'}")
+            stale = []
             for p in sources:
                 n = chapter_number(p)
                 dst = root / "resources" / "RTF" / ("TRIAL%d.rtf" % n)
+                if args.check:
+                    if not generate(p, dst, n, check=True):
+                        stale.append(dst)
+                    continue
                 size = generate(p, dst, n)
                 print(f"{p.relative_to(root)} -> {dst.relative_to(root)} ({size} bytes)")
+            for dst in stale:
+                print(f"rtfgen: {dst} is out of date", file=sys.stderr)
+            if stale:
+                return 1
         else:
             if not (args.source and args.output):
                 ap.error("give a source and an output, or --all")
+            if args.check:
+                if not generate(args.source, args.output, args.chapter, book, check=True):
+                    print(f"rtfgen: {args.output} is out of date", file=sys.stderr)
+                    return 1
+                return 0
             size = generate(args.source, args.output, args.chapter, book)
             print(f"{args.source} -> {args.output} ({size} bytes)")
     except SourceError as e:

@@ -1,9 +1,12 @@
 // Paints the book's five window skins and its icon.
-//   skinpaint BOOK_DIR [--png DIR] [--title T --author A --publisher P [--subtitle S]] [--mark M]
-// writes BOOK_DIR/JPG/IMAGE1.jpg .. IMAGE5.jpg and BOOK_DIR/ICON/MAINICON.png; with --png it
+//   skinpaint BOOK_DIR [--check] [--png DIR] [--title T --author A --publisher P [--subtitle S]]
+//             [--mark M]
+// writes BOOK_DIR/JPG/IMAGE1.jpg .. IMAGE5.jpg and BOOK_DIR/ICON/MAINICON.png; with --check it
+// writes nothing and fails unless those files hold exactly what it paints; with --png it
 // also writes the pictures as painted, before JPEG coding, to DIR for a closer look. Without
 // --title the pictures are the reader's own book's; --mark puts a letter or two in the icon in
 // place of the open book.
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
@@ -35,9 +38,15 @@ bool WriteFile(const QString& path, const QByteArray& data) {
   return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.flush();
 }
 
+bool SameAsFile(const QString& path, const QByteArray& data) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) && file.readAll() == data;
+}
+
 struct Options {
   QString book_dir;
   QString png_dir;
+  bool check = false;
   skinpaint::BookText text = skinpaint::BookText::Quillmere();
   QString mark;
 };
@@ -50,6 +59,10 @@ std::optional<Options> Parse(const QStringList& args) {
     if (!arg.startsWith(QLatin1String("--"))) {
       if (!options.book_dir.isEmpty()) return std::nullopt;
       options.book_dir = arg;
+      continue;
+    }
+    if (arg == QLatin1String("--check")) {
+      options.check = true;
       continue;
     }
     if (i + 1 >= args.size()) return std::nullopt;
@@ -89,8 +102,8 @@ int main(int argc, char** argv) {
   const std::optional<Options> options = Parse(app.arguments());
   if (!options) {
     std::fprintf(stderr,
-                 "usage: skinpaint BOOK_DIR [--png DIR] [--title T --author A --publisher P "
-                 "[--subtitle S]] [--mark M]\n");
+                 "usage: skinpaint BOOK_DIR [--check] [--png DIR] [--title T --author A "
+                 "--publisher P [--subtitle S]] [--mark M]\n");
     return 2;
   }
   for (const char* font : kAmiriFiles) {
@@ -101,11 +114,22 @@ int main(int argc, char** argv) {
   }
   const QDir book(options->book_dir);
   const QString& png = options->png_dir;
-  if (!book.mkpath(QStringLiteral("JPG")) || !book.mkpath(QStringLiteral("ICON")) ||
+  if ((!options->check &&
+       (!book.mkpath(QStringLiteral("JPG")) || !book.mkpath(QStringLiteral("ICON")))) ||
       (!png.isEmpty() && !QDir().mkpath(png))) {
     std::fprintf(stderr, "skinpaint: cannot create the output folders\n");
     return 1;
   }
+  int stale = 0;
+  // Writes a picture, or with --check compares it with the stored one.
+  const auto store = [&](const QString& path, const QByteArray& data) {
+    if (!options->check) return WriteFile(path, data);
+    if (!SameAsFile(path, data)) {
+      std::fprintf(stderr, "skinpaint: %s is out of date\n", qPrintable(path));
+      ++stale;
+    }
+    return true;
+  };
   try {
     for (const skinpaint::Skin& skin : skinpaint::Skins()) {
       const QImage image = skinpaint::SkinPainter(skin, options->text).Paint();
@@ -116,7 +140,7 @@ int main(int argc, char** argv) {
           QStringLiteral("Quillmere skin %1 (%2)").arg(skin.number).arg(skin.window));
       const QByteArray jpeg = writer.EncodeWithin(image, kSkinLimit);
       const QString path = book.filePath(QStringLiteral("JPG/") + name + QStringLiteral(".jpg"));
-      if (!WriteFile(path, jpeg)) {
+      if (!store(path, jpeg)) {
         std::fprintf(stderr, "skinpaint: cannot write %s\n", qPrintable(path));
         return 1;
       }
@@ -129,11 +153,14 @@ int main(int argc, char** argv) {
   }
   const QImage icon = skinpaint::IconPainter::Paint(options->mark);
   const QString icon_path = book.filePath(QStringLiteral("ICON/MAINICON.png"));
-  QImageWriter icon_writer(icon_path, "png");
-  if (!icon_writer.write(icon)) {
+  QByteArray icon_bytes;
+  QBuffer icon_buffer(&icon_bytes);
+  icon_buffer.open(QIODevice::WriteOnly);
+  QImageWriter icon_writer(&icon_buffer, "png");
+  if (!icon_writer.write(icon) || !store(icon_path, icon_bytes)) {
     std::fprintf(stderr, "skinpaint: cannot write %s\n", qPrintable(icon_path));
     return 1;
   }
   std::printf("%s  48x48 RGB\n", qPrintable(icon_path));
-  return 0;
+  return stale ? 1 : 0;
 }
