@@ -34,7 +34,8 @@ class TPrinter {
   // Drops the running job; nothing of it reaches the spooler.
   void Abort();
 
-  bool Printing() const { return printing_; }
+  // From the moment BeginDoc is called until the job ends or fails to start.
+  bool Printing() const { return printing_ || asking_; }
   // The painter of the running job, in device pixels from the corner of the printable area.
   QPainter* Canvas() { return &painter_; }
   // The device, once a job has been started.
