@@ -1,11 +1,5 @@
-#include "forms/main.h"
-
 #include "content/BookId.h"
-#include "forms/book.h"
-#include "forms/html.h"
-#include "forms/search.h"
-#include "forms/splash.h"
-#include "forms/work.h"
+#include "forms/windowset.h"
 #include "platform/core/Application.h"
 #include "platform/system/RuntimeDir.h"
 #include "platform/system/SingleInstance.h"
@@ -19,11 +13,6 @@ int main() {
   instance.Listen(
       [] { platform::Application->Dispatch([] { platform::Application->BringToFront(); }); });
   platform::Application->SetTitle(QStringLiteral("Quillmere"));
-  platform::Application->CreateForm(splashf);
-  platform::Application->CreateForm(Form1);
-  platform::Application->CreateForm(bookf);
-  platform::Application->CreateForm(htmlf);
-  platform::Application->CreateForm(mainf);
-  platform::Application->CreateForm(searchf);
+  CreateWindowSet();
   return platform::Application->Run();
 }

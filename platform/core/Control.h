@@ -39,10 +39,11 @@ class TControl : public TObject {
   virtual void SetColor(TColor color);
   virtual void SetBiDiMode(TBiDiMode mode);
   TBiDiMode BiDiMode() const { return bidi_; }
-  void SetTabOrder(int order) { tab_order_ = order; }
+  // The focus moves between controls in the order of their creation, and every stored layout
+  // creates its controls in their tab order: the number is the layout's record of it.
+  void SetTabOrder(int) {}
   // What a screen reader announces for the control.
   void SetAccessible(const QString& name, const QString& description);
-  int TabOrder() const { return tab_order_; }
 
   // Takes the keyboard focus; a control of a hidden form gets it when the form is shown.
   virtual void SetFocus();
@@ -60,7 +61,6 @@ class TControl : public TObject {
   QRect bounds_;
   bool visible_ = true;
   TBiDiMode bidi_ = TBiDiMode::bdLeftToRight;
-  int tab_order_ = -1;
 };
 
 }  // namespace platform

@@ -49,7 +49,6 @@ class TForm : public TObject {
   // Stored layout.
   void SetBorderStyle(TFormBorderStyle style);
   void SetFormStyle(TFormStyle style);
-  TFormStyle FormStyle() const { return form_style_; }
   void SetPosition(TPosition position) { position_ = position; }
   void SetKeyPreview(bool on) { key_preview_ = on; }
   bool KeyPreview() const { return key_preview_; }

@@ -32,7 +32,6 @@ class ScopedTempDir {
  public:
   ScopedTempDir();
   ~ScopedTempDir();
-  QString Path() const { return dir_.path(); }
   QString File(const QString& name) const { return dir_.path() + u'/' + name; }
 
  private:

@@ -26,7 +26,8 @@ struct Button {
   QColor colour;
 };
 
-// Four buttons of a painted window, two of them a pixel apart.
+// Four buttons of a made-up window: two of them a pixel apart, one reaching a pixel past the
+// bottom edge. The real windows are checked by MenuAlignmentTest and SkinLayoutTest.
 const Button kButtons[] = {
     {"Entry", {496, 56, 129, 49}, QColor(230, 40, 40)},
     {"Minimise", {570, 6, 33, 25}, QColor(40, 90, 230)},
