@@ -121,11 +121,11 @@ void BM_FindAllCommonWord(benchmark::State& state) {
   int hits = 0;
   for (auto _ : state) {
     hits = 0;
-    int pos = model.Find(word, 0, model.Length(), true);
-    while (pos != -1) {
+    platform::TextMatch match = model.FindMatch(word, 0, model.Length(), true);
+    while (match.position != -1) {
       ++hits;
-      const int next = pos + static_cast<int>(word.size());
-      pos = model.Find(word, next, model.Length() - next, true);
+      const int next = match.position + match.length;
+      match = model.FindMatch(word, next, model.Length() - next, true);
     }
     benchmark::DoNotOptimize(hits);
   }

@@ -2,11 +2,6 @@
 
 #include <QHashFunctions>
 #include <algorithm>
-#include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace platform {
 
@@ -32,38 +27,6 @@ std::size_t HashOf(const ParagraphFormat& f) {
   return h;
 }
 
-// The first exact occurrence of needle (not empty) in hay, or -1. The whole-book search runs
-// this once per hit over every chapter: candidates are found eight characters at a time by
-// the needle's first and last characters, and only those are compared whole.
-qsizetype FindExact(QStringView hay, QStringView needle) {
-  const char16_t* h = hay.utf16();
-  const char16_t* w = needle.utf16();
-  const qsizetype m = needle.size();
-  const qsizetype last_start = hay.size() - m;
-  const auto matches = [&](qsizetype k) {
-    return h[k] == w[0] && std::memcmp(h + k + 1, w + 1, static_cast<std::size_t>(m - 1) * 2) == 0;
-  };
-  qsizetype i = 0;
-#if defined(__SSE2__)
-  const __m128i first = _mm_set1_epi16(static_cast<short>(w[0]));
-  const __m128i last = _mm_set1_epi16(static_cast<short>(w[m - 1]));
-  for (; i + 8 <= last_start + 1; i += 8) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + m - 1));
-    unsigned mask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(a, first), _mm_cmpeq_epi16(b, last))));
-    while (mask != 0) {
-      const int bit = __builtin_ctz(mask);
-      if (matches(i + bit / 2)) return i + bit / 2;
-      mask &= ~(3u << bit);
-    }
-  }
-#endif
-  for (; i <= last_start; ++i)
-    if (matches(i)) return i;
-  return -1;
-}
-
 template <class Format>
 int AddFormat(const Format& format, std::vector<Format>& formats,
               std::unordered_multimap<std::size_t, int>& index) {
@@ -83,6 +46,7 @@ TextModel::TextModel() { Clear(); }
 
 void TextModel::Clear() {
   text_.clear();
+  skeleton_current_ = false;
   char_formats_.clear();
   paragraph_formats_.clear();
   char_index_.clear();
@@ -107,6 +71,7 @@ void TextModel::Append(QStringView text, int char_format) {
   if (text.isEmpty()) return;
   const int start = Length();
   text_.append(text);
+  skeleton_current_ = false;
   const int length = static_cast<int>(text.size());
   if (!runs_.empty() && runs_.back().format == char_format &&
       runs_.back().start + runs_.back().length == start)
@@ -122,6 +87,7 @@ void TextModel::EndParagraph(int paragraph_format) {
   paragraphs_.back().format = paragraph_format;
   text_.append(u'\r');
   text_.append(u'\n');
+  skeleton_current_ = false;
   paragraphs_.push_back(Paragraph{Length(), 0, paragraph_format});
 }
 
@@ -132,6 +98,7 @@ void TextModel::SetLastParagraphFormat(int paragraph_format) {
 void TextModel::AppendModel(const TextModel& other) {
   const int offset = Length();
   text_.append(other.text_);
+  skeleton_current_ = false;
   std::vector<int> char_map(other.char_formats_.size());
   for (std::size_t i = 0; i < char_map.size(); ++i)
     char_map[i] = AddCharFormat(other.char_formats_[i]);
@@ -186,13 +153,14 @@ QStringView TextModel::Line(int index) const {
   return QStringView(text_).mid(p.start, p.length);
 }
 
-int TextModel::Find(QStringView text, int start, int length, bool match_case) const {
-  if (text.isEmpty() || start < 0 || start >= Length() || length <= 0) return -1;
-  const qsizetype end = std::min<qsizetype>(qsizetype{start} + length, Length());
-  const QStringView range = QStringView(text_).mid(start, end - start);
-  const qsizetype found =
-      match_case ? FindExact(range, text) : range.indexOf(text, 0, Qt::CaseInsensitive);
-  return found < 0 ? -1 : start + static_cast<int>(found);
+TextMatch TextModel::FindMatch(QStringView text, int start, int length, bool match_case) const {
+  if (text.isEmpty() || start < 0 || start >= Length() || length <= 0) return {};
+  if (!skeleton_current_) {
+    skeleton_.Build(text_);
+    skeleton_current_ = true;
+  }
+  const int end = static_cast<int>(std::min<qsizetype>(qsizetype{start} + length, Length()));
+  return skeleton_.Find(text_, text, start, end, match_case);
 }
 
 int TextModel::ParagraphAt(int position) const {

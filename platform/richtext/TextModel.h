@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/richtext/SearchSkeleton.h"
+
 namespace platform {
 
 // Where a run stands against the line's baseline as a script position: superscript and
@@ -90,9 +92,15 @@ class TextModel {
   // Lines are paragraphs; an empty last one is not counted, so an empty model has none.
   int LineCount() const;
   QStringView Line(int index) const;
-  // The first occurrence of text lying wholly inside [start, start + length), or -1. An empty
-  // text is never found.
-  int Find(QStringView text, int start, int length, bool match_case) const;
+  // The first occurrence of text lying wholly inside [start, start + length), matched as
+  // SearchSkeleton tells: marks and the tatweel passed over on both sides, a plain alef standing
+  // for every alef form, the whole word taken with its marks. An empty text, or one of marks
+  // only, is never found. The text is folded at the first find after it changed.
+  TextMatch FindMatch(QStringView text, int start, int length, bool match_case) const;
+  // Where FindMatch finds text, or -1.
+  int Find(QStringView text, int start, int length, bool match_case) const {
+    return FindMatch(text, start, length, match_case).position;
+  }
 
   // Building, in reading order.
   void Clear();
@@ -119,6 +127,9 @@ class TextModel {
   // search.
   std::unordered_multimap<std::size_t, int> char_index_;
   std::unordered_multimap<std::size_t, int> paragraph_index_;
+  // The text folded for finding, built when first needed after a change.
+  mutable SearchSkeleton skeleton_;
+  mutable bool skeleton_current_ = false;
 };
 
 }  // namespace platform

@@ -61,11 +61,11 @@ int main(int argc, char** argv) {
       break;
     case Mode::kFind: {
       // As the search does: each find starts where the previous hit ends.
-      int pos = model.Find(word, 0, model.Length(), true);
-      while (pos != -1) {
-        std::printf("%d\n", pos);
-        const int next = pos + static_cast<int>(word.size());
-        pos = model.Find(word, next, model.Length() - next, true);
+      platform::TextMatch match = model.FindMatch(word, 0, model.Length(), true);
+      while (match.position != -1) {
+        std::printf("%d\n", match.position);
+        const int next = match.position + match.length;
+        match = model.FindMatch(word, next, model.Length() - next, true);
       }
       break;
     }

@@ -49,6 +49,23 @@ TEST(RtfText, FindPrintsEveryOccurrenceTheSearchWouldFind) {
   EXPECT_TRUE(r.out.isEmpty());
 }
 
+TEST(RtfText, FindPassesOverMarksAndGoesOnAfterTheWholeMatch) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("marked.rtf"));
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  // «دكّان دكان دكّان», the shadda being the byte F8.
+  f.write(
+      "{\\rtf1\\ansi\\ansicpg1256 \\'cf\\'df\\'f8\\'c7\\'e4 \\'cf\\'df\\'c7\\'e4 "
+      "\\'cf\\'df\\'f8\\'c7\\'e4}");
+  f.close();
+  ToolRun r = RtfText({QStringLiteral("--find"), QStringLiteral("دكان"), path});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, "0\n6\n11\n");
+  r = RtfText({QStringLiteral("--find"), QStringLiteral("دكّان"), path});
+  EXPECT_EQ(r.out, "0\n6\n11\n") << "marks in the word are passed over too";
+}
+
 TEST(RtfText, LinesPrintsTheCountThenTheLines) {
   const ToolRun r = RtfText({QStringLiteral("--lines"), Fixture("plain_cp1256.txt")});
   EXPECT_EQ(r.exit_code, 0);
