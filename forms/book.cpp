@@ -133,7 +133,8 @@ void Tbookf::FindNext() {
   RichEdit1->SetFocus();
   RichEdit1->SetSelStart(pos);
   RichEdit1->Perform(EM_SCROLLCARET, 0, 0);
-  RichEdit1->SetSelLength(static_cast<int>(word.size()));
+  // The match, not the word typed: marks passed over make it longer.
+  RichEdit1->SetSelLength(RichEdit1->FoundLength());
 }
 
 void Tbookf::Label1Click(TObject*) { Close(); }

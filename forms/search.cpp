@@ -110,7 +110,8 @@ void Tsearchf::Search() {
     while (pos != -1 && hits < kMaxHits) {
       const int k = ++hits;
       RichEdit1->SetSelStart(pos);
-      RichEdit1->SetSelLength(static_cast<int>(query.size()));
+      // The match, not the query: marks passed over make it longer.
+      RichEdit1->SetSelLength(RichEdit1->FoundLength());
       Tser_table& slot = ser_hits[k];
       slot.sel_start = RichEdit1->SelStart();
       slot.sel_length = RichEdit1->SelLength();

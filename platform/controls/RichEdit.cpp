@@ -25,6 +25,7 @@ struct TRichEdit::Impl {
   TextModel model;
   int sel_start = 0;
   int sel_length = 0;
+  int found_length = 0;
   std::unique_ptr<DeferredWidget> host;
   RichTextWidget* edit = nullptr;  // made at the first showing, a child of the host
   TPopupMenu* popup = nullptr;
@@ -108,6 +109,7 @@ void TRichEditLines::LoadFromFile(const QString& path) {
   DocumentLoader::LoadFile(path, owner_->BiDiMode() == TBiDiMode::bdRightToLeft, impl->model);
   impl->sel_start = 0;
   impl->sel_length = 0;
+  impl->found_length = 0;
   impl->scroll_pending = false;
   impl->document_current = false;
   if (impl->edit && impl->edit->isVisible()) impl->Render();
@@ -158,9 +160,13 @@ void TRichEdit::SetSelLength(int length) {
 
 QString TRichEdit::SelText() const { return Text().mid(impl_->sel_start, impl_->sel_length); }
 
-int TRichEdit::FindText(const QString& text, int start, int length, TSearchTypes options) const {
-  return impl_->model.Find(text, start, length, (options & stMatchCase) != 0);
+int TRichEdit::FindText(const QString& text, int start, int length, TSearchTypes options) {
+  const TextMatch match = impl_->model.FindMatch(text, start, length, (options & stMatchCase) != 0);
+  impl_->found_length = match.length;
+  return match.position;
 }
+
+int TRichEdit::FoundLength() const { return impl_->found_length; }
 
 void TRichEdit::SetFocus() { TControl::SetFocus(); }
 

@@ -58,7 +58,12 @@ class TRichEdit : public TControl {
   QString SelText() const;
 
   // First occurrence of text in [start, start + length), or -1; an empty text is never found.
-  int FindText(const QString& text, int start, int length, TSearchTypes options) const;
+  // Marks and the tatweel are passed over and a plain alef stands for every alef form (see
+  // TextModel::FindMatch); stMatchCase keeps Latin letters case-sensitive.
+  int FindText(const QString& text, int start, int length, TSearchTypes options);
+  // How many characters the last FindText's match covers, its word's marks taken in: what
+  // selects the whole match. 0 after a find that found nothing, and after a load.
+  int FoundLength() const;
 
   void SetFocus() override;
   long Perform(unsigned message, unsigned long wparam, long lparam);

@@ -83,6 +83,24 @@ class Reader : public testing::Test {
 ScopedTempDir* Reader::temp_ = nullptr;
 FixtureBook* Reader::book_ = nullptr;
 
+// A chapter written with marks and tatweels, as the book writes many words.
+const QString kMarkedChapter = QStringLiteral("قرأ الكِتَابُ\r\nثم الكتاب، ثم الكــتاب\r\nإلى آخره");
+
+// Chapter n holds other text while it lives, then its usual text again.
+class ChapterText {
+ public:
+  ChapterText(FixtureBook* book, int n, const QString& text, const QString& usual)
+      : book_(book), n_(n), usual_(usual) {
+    book_->SetChapterBytes(n_, testing_support::ToCp1256(text));
+  }
+  ~ChapterText() { book_->SetChapterBytes(n_, testing_support::ToCp1256(usual_)); }
+
+ private:
+  FixtureBook* book_;
+  int n_;
+  QString usual_;
+};
+
 }  // namespace
 
 TEST_F(Reader, OpenedBeforeAnythingElseShowsTitlesNothingHighlightedAndFindsNothing) {
@@ -190,6 +208,27 @@ TEST_F(Reader, EnterInTheListOrTheFindBoxRunsFindNextAndStillReachesTheControl) 
   QTest::keyClick(bookf->ListBox1->List(), Qt::Key_Return, Qt::ShiftModifier);
   EXPECT_EQ(bookf->RichEdit1->SelStart(), NthOccurrence(kChapter2, QStringLiteral("الكتاب"), 1));
   EXPECT_EQ(bookf->RichEdit1->Text(), kChapter2) << "Enter in the list must not open a chapter";
+}
+
+TEST_F(Reader, FindNextSelectsAWordWrittenWithMarksWholeAndGoesOnAfterIt) {
+  const ChapterText marked(book_, 3, kMarkedChapter, kChapter3);
+  ShowReader();
+  OpenChapterByClick(2);
+  ASSERT_EQ(bookf->RichEdit1->Text(), kMarkedChapter);
+  // What find next selects, in turn, written as the text writes it.
+  for (const QString& selected :
+       {QStringLiteral("الكِتَابُ"), QStringLiteral("الكتاب"), QStringLiteral("الكــتاب")}) {
+    FindNext(QStringLiteral("الكتاب"));
+    EXPECT_EQ(bookf->RichEdit1->SelStart(), kMarkedChapter.indexOf(selected));
+    EXPECT_EQ(bookf->RichEdit1->SelText(), selected);
+  }
+  FindNext(QStringLiteral("الكتاب"));
+  EXPECT_EQ(boxes_.boxes.size(), 1u) << "after the last one, the notice";
+
+  // A plain alef finds the alef with hamza below; the selection is the word as written.
+  bookf->RichEdit1->SetSelStart(0);
+  FindNext(QStringLiteral("الى"));
+  EXPECT_EQ(bookf->RichEdit1->SelText(), QStringLiteral("إلى"));
 }
 
 TEST_F(Reader, ShowingAppliesTheHitHandedOverBySearch) {

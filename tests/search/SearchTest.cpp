@@ -88,6 +88,24 @@ class Search : public testing::Test {
 ScopedTempDir* Search::temp_ = nullptr;
 FixtureBook* Search::book_ = nullptr;
 
+// «دكان» three times, with a shadda, bare inside a longer word, and drawn out with tatweels.
+const QString kMarkedChapter = QStringLiteral("دكّان العطّار\r\nوفي الدكان كُتُبٌ\r\nدكــان");
+
+// Chapter n holds other text while it lives, then its usual text again.
+class ChapterText {
+ public:
+  ChapterText(FixtureBook* book, int n, const QString& text, const QString& usual)
+      : book_(book), n_(n), usual_(usual) {
+    book_->SetChapterBytes(n_, testing_support::ToCp1256(text));
+  }
+  ~ChapterText() { book_->SetChapterBytes(n_, testing_support::ToCp1256(usual_)); }
+
+ private:
+  FixtureBook* book_;
+  int n_;
+  QString usual_;
+};
+
 }  // namespace
 
 TEST_F(Search, ListsOneLinePerHitChapterByChapterAndOpensTheFourthInTheReader) {
@@ -129,6 +147,44 @@ TEST_F(Search, ListsOneLinePerHitChapterByChapterAndOpensTheFourthInTheReader) {
   EXPECT_EQ(bookf->RichEdit1->SelStart(), NthOccurrence(kChapter1, query, 1));
   EXPECT_EQ(bookf->RichEdit1->SelLength(), query.size());
   EXPECT_EQ(bookf->ListBox1->ItemIndex(), 0);
+}
+
+TEST_F(Search, WordsWrittenWithMarksAreHitWholeAndOpenSelectedWholeInTheReader) {
+  const ChapterText marked(book_, 2, kMarkedChapter, kChapter2);
+  ShowSearch();
+  const QString query = QStringLiteral("دكان");
+  SearchFor(query);
+  EXPECT_EQ(Lines(), QStringList(3, query + kGap + kTitles[1])) << "each line is as ever";
+  const QString written[] = {QStringLiteral("دكّان"), query, QStringLiteral("دكــان")};
+  int from = 0;
+  for (int k = 1; k <= 3; ++k) {
+    const QString& word = written[k - 1];
+    const int at = static_cast<int>(kMarkedChapter.indexOf(word, from));
+    EXPECT_EQ(ser_hits[k].sel_start, at) << "hit " << k;
+    EXPECT_EQ(ser_hits[k].sel_length, word.size()) << "hit " << k;
+    EXPECT_EQ(ser_hits[k].chapter, 2);
+    from = at + static_cast<int>(word.size());
+  }
+
+  // The first hit opens selected whole; the reader's find next goes on after it.
+  OpenHit(0);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(bookf->Widget()));
+  EXPECT_EQ(searchf->hit_length, written[0].size());
+  EXPECT_EQ(bookf->RichEdit1->SelStart(), 0);
+  EXPECT_EQ(bookf->RichEdit1->SelText(), written[0]);
+  bookf->Edit1->SetText(query);
+  bookf->Edit1->SetFocus();
+  QTest::keyClick(bookf->Edit1->LineEdit(), Qt::Key_Return);
+  EXPECT_EQ(bookf->RichEdit1->SelStart(), ser_hits[2].sel_start);
+  EXPECT_EQ(bookf->RichEdit1->SelText(), query);
+  bookf->Close();
+  QTest::qWait(150);
+
+  // The last, drawn out with tatweels.
+  OpenHit(2);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(bookf->Widget()));
+  EXPECT_EQ(bookf->RichEdit1->SelText(), written[2]);
+  EXPECT_TRUE(boxes_.boxes.empty());
 }
 
 TEST_F(Search, OverlappingOccurrencesAreNotFoundAndLatinMatchesCase) {
