@@ -9,6 +9,7 @@
 #include "platform/base/Exception.h"
 #include "platform/core/Form.h"
 #include "platform/core/FormWindow.h"
+#include "platform/core/KeyPreviewApplication.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/ProcessEnd.h"
 #include "platform/system/Resources.h"
@@ -35,7 +36,7 @@ void TApplication::Initialize() {
   // A file that reaches the user's size limit fails its write, which the program reports,
   // instead of ending the process.
   ::signal(SIGXFSZ, SIG_IGN);
-  qt_ = std::make_unique<QApplication>(g_argc, g_argv);
+  qt_ = std::make_unique<KeyPreviewApplication>(g_argc, g_argv);
   QApplication::setQuitOnLastWindowClosed(false);
   if (const ResourceEntry* icon =
           FindResource(QStringLiteral("ICON"), QStringLiteral("MAINICON"))) {

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QKeyEvent>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
@@ -14,32 +13,6 @@
 
 namespace platform {
 namespace {
-
-Word VirtualKey(const QKeyEvent* event) {
-  const int key = event->key();
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) return VK_RETURN;
-  if (key == Qt::Key_Escape) return VK_ESCAPE;
-  return static_cast<Word>(key & 0xFFFF);
-}
-
-// Gives a form with key preview every key before the focused control sees it. Only the first
-// delivery counts: a key the control ignores travels on to its parents through the same filter.
-class KeyPreviewFilter : public QObject {
- public:
-  bool eventFilter(QObject* object, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress) return false;
-    QWidget* focus = QApplication::focusWidget();
-    auto* widget = qobject_cast<QWidget*>(object);
-    if (!widget || (focus ? object != focus : !widget->isWindow())) return false;
-    auto* window = qobject_cast<FormWindow*>(widget->window());
-    // A disabled window takes no keys, not even through its preview.
-    if (!window || !window->isEnabled() || !window->Form()->KeyPreview()) return false;
-    auto* key_event = static_cast<QKeyEvent*>(event);
-    Word key = VirtualKey(key_event);
-    window->Form()->PreviewKey(key, ShiftStateOf(key_event->modifiers()));
-    return key == 0;
-  }
-};
 
 // The pointer entering a windowed control leaves the form's own area, where the graphic controls
 // lie, even though the toolkit tells the form nothing.
@@ -55,12 +28,9 @@ class WindowedEnterFilter : public QObject {
 };
 
 void EnsureInputFilters() {
-  static KeyPreviewFilter* filter = nullptr;
-  if (!filter && qApp) {
-    filter = new KeyPreviewFilter;
-    filter->setParent(qApp);
-    qApp->installEventFilter(filter);
-    auto* enter = new WindowedEnterFilter;
+  static WindowedEnterFilter* enter = nullptr;
+  if (!enter && qApp) {
+    enter = new WindowedEnterFilter;
     enter->setParent(qApp);
     qApp->installEventFilter(enter);
   }
