@@ -2,7 +2,8 @@
 // word-processor chapter made of its paragraphs:
 //   inflate of the chapter alone (zlib, to memory), beside inflate plus reading into the model;
 //   reading RTF into the model (bytes per second);
-//   a find-all of a common word, as the whole-book search runs it.
+//   a find-all of a common word, as the whole-book search runs it, and the folding of the
+//   chapter's text for finding that the first find after a load pays.
 // The shown and hidden views have their own program, bench_richview.
 //   QUILLMERE_BENCH_CHAPTER=FILE bench_richtext   another chapter than the book's largest
 // Beside the mean of all passes (bytes_per_second), the loops over bytes report their fastest
@@ -133,12 +134,27 @@ void BM_FindAllCommonWord(benchmark::State& state) {
   SetLabel(state);
 }
 
+// What the first find after a load pays once: the text folded into its letters with a map back.
+void BM_FoldForFinding(benchmark::State& state) {
+  const Chapter& c = ChapterOf(state);
+  platform::TextModel model;
+  platform::RtfReader::Read(c.rtf.constData(), static_cast<std::size_t>(c.rtf.size()), model);
+  platform::SearchSkeleton skeleton;
+  for (auto _ : state) {
+    skeleton.Build(model.Text());
+    benchmark::ClobberMemory();
+  }
+  state.counters["chars"] = model.Length();
+  SetLabel(state);
+}
+
 void Chapters(benchmark::internal::Benchmark* b) { b->Arg(0)->Arg(1); }
 
 BENCHMARK(BM_Inflate)->Apply(Chapters)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadRtf)->Apply(Chapters)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InflateAndRead)->Apply(Chapters)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindAllCommonWord)->Apply(Chapters)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FoldForFinding)->Apply(Chapters)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
