@@ -2,9 +2,19 @@
 # The name a reader built from a book folder goes by on the machine: its temporary directory, its
 # one running copy (and the names it is packaged under) are called after it. The project's own
 # book is "quillmere"; any other folder is "quillmere-" and the first eight hex digits of a
-# digest over its files' relative paths and contents, so two different books never meet.
+# digest over its files' relative paths and contents, so two different books never meet. An `id`
+# in the folder's book.ini (as bookkit writes it) takes the place of both.
 function(quillmere_book_id out_var book_dir)
   get_filename_component(dir "${book_dir}" REALPATH)
+  quillmere_book_info(given "${dir}" id)
+  if(given)
+    if(NOT given MATCHES "^[a-z0-9]([a-z0-9]|-[a-z0-9])+$")
+      message(FATAL_ERROR "${dir}/book.ini: the id \"${given}\" is not a package name: "
+                          "lower-case Latin letters, digits and single hyphens")
+    endif()
+    set(${out_var} "${given}" PARENT_SCOPE)
+    return()
+  endif()
   get_filename_component(own "${PROJECT_SOURCE_DIR}/resources" REALPATH)
   if(dir STREQUAL own)
     set(${out_var} quillmere PARENT_SCOPE)
@@ -24,4 +34,24 @@ function(quillmere_book_id out_var book_dir)
   string(SHA256 digest "${listing}")
   string(SUBSTRING "${digest}" 0 8 digest)
   set(${out_var} "quillmere-${digest}" PARENT_SCOPE)
+endfunction()
+
+# quillmere_book_info(<out-var> <book-dir> <key>)
+# A field of the book folder's book.ini (title, subtitle, author, publisher, id), or empty when
+# the folder has none or the field is missing.
+function(quillmere_book_info out_var book_dir key)
+  set(${out_var} "" PARENT_SCOPE)
+  set(ini "${book_dir}/book.ini")
+  if(NOT EXISTS "${ini}")
+    return()
+  endif()
+  if(NOT CMAKE_SCRIPT_MODE_FILE)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${ini}")
+  endif()
+  file(STRINGS "${ini}" lines ENCODING UTF-8 REGEX "^[ \t]*${key}[ \t]*[=:]")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*${key}[ \t]*[=:][ \t]*" "" value "${line}")
+    string(STRIP "${value}" value)
+    set(${out_var} "${value}" PARENT_SCOPE)
+  endforeach()
 endfunction()

@@ -31,15 +31,17 @@ void ShareGlContext() {
   if (shared->create()) qt_gl_set_global_share_context(shared);
 }
 
-// The module lies beside the program's libraries: <prefix>/lib/quillmere next to <prefix>/bin,
-// which holds both for the installed program and for the build tree.
+// The module lies beside the program's libraries: <prefix>/lib/<program> next to <prefix>/bin
+// (the build names the folder), which holds both for the installed program and for the build
+// tree.
 CreateWebEngineView LoadEngineModule(QString* error) {
   static QLibrary module;
   static CreateWebEngineView create = nullptr;
   if (create) return create;
   ShareGlContext();
   module.setFileName(QCoreApplication::applicationDirPath() +
-                     QStringLiteral("/../lib/quillmere/libquillmere_webengine.so"));
+                     QStringLiteral("/../" QUILLMERE_ENGINE_MODULE_DIR
+                                    "/libquillmere_webengine.so"));
   create = reinterpret_cast<CreateWebEngineView>(module.resolve(kCreateWebEngineViewSymbol));
   if (!create)
     *error = QStringLiteral("The web engine cannot be loaded: %1").arg(module.errorString());
