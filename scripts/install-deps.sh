@@ -16,7 +16,7 @@ test_pkgs=(
   cups cups-client cups-bsd cups-ipp-utils printer-driver-cups-pdf poppler-utils
   desktop-file-utils appstream
   clang-format python3
-  # The LibreOffice that turns its .odt test chapter into RTF;
+  # The LibreOffice that turns the publisher's test chapter (.odt) into RTF;
   # only Writer, without a display, and without recommended packages (about 50 packages).
   libreoffice-writer-nogui
 )

@@ -4,11 +4,13 @@
 # a package named after the book. The reader starts (splash, menu, the three titles, a chapter's
 # words as written), its package differs from Quillmere's in name, desktop entry and icon and
 # shares no file with it, and both programs run at the same time without sharing files.
-#   publisher_test.sh BUILD_DIR SOURCE_DIR
+#   publisher_test.sh BUILD_DIR SOURCE_DIR QUILLMERE_PROGRAM
+# BUILD_DIR is a build of the project's own book: its tools and its package are Quillmere's.
 # Exit 77 (a skip) when LibreOffice, which makes the .odt chapter, is not installed.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 src=$(cd "$2" && pwd)
+own_program=$3
 kit="$src/tools/bookkit/bookkit"
 work=$(mktemp -d)
 art=${QUILLMERE_ARTIFACTS:-$work/artifacts}
@@ -145,17 +147,17 @@ step "the book's reader: splash, menu, the three chapters"
 "$program" &
 pid=$!
 pids+=("$pid")
-wait_window "$pid" 552x316 >/dev/null || fail "the book's program showed no splash"
-import -window root "$art/book-splash.png"
+splash=$(wait_window "$pid" 552x316) || fail "the book's program showed no splash"
+import -window "$splash" "$art/book-splash.png"
 menu=$(wait_window "$pid" 640x480 60) || fail "the book's program showed no menu"
 sleep 0.5
-import -window root "$art/book-menu.png"
+import -window "$menu" "$art/book-menu.png"
 click "$menu" 560 80
 reader=$(wait_window "$pid" 800x600) || fail "the reader did not open"
 sleep 0.5
 click "$reader" 400 64
 sleep 0.5
-import -window root "$art/book-reader.png"
+import -window "$reader" "$art/book-reader.png"
 for k in 1 2 3; do
   text=$(copy_chapter "$reader")
   expected=$(printf '%s' "$expected_titles" | tr -d '\r' | sed -n "${k}p")
@@ -178,7 +180,7 @@ done
   || fail "the reader lists more than three chapters"
 
 step "Quillmere beside it"
-"$build/bin/quillmere" &
+"$own_program" &
 own_pid=$!
 pids+=("$own_pid")
 own_menu=$(wait_window "$own_pid" 640x480 80) || fail "Quillmere did not start beside the book"
