@@ -39,9 +39,9 @@ CreateWebEngineView LoadEngineModule(QString* error) {
   static CreateWebEngineView create = nullptr;
   if (create) return create;
   ShareGlContext();
-  module.setFileName(QCoreApplication::applicationDirPath() +
-                     QStringLiteral("/../" QUILLMERE_ENGINE_MODULE_DIR
-                                    "/libquillmere_webengine.so"));
+  module.setFileName(
+      QCoreApplication::applicationDirPath() +
+      QStringLiteral("/../" QUILLMERE_ENGINE_MODULE_DIR "/libquillmere_webengine.so"));
   create = reinterpret_cast<CreateWebEngineView>(module.resolve(kCreateWebEngineViewSymbol));
   if (!create)
     *error = QStringLiteral("The web engine cannot be loaded: %1").arg(module.errorString());
