@@ -179,37 +179,45 @@ done
 [ "$(copy_chapter "$reader" | tr -d '\r' | head -n 1)" = "رسالة إلى قارئ بعيد" ] \
   || fail "the reader lists more than three chapters"
 
+# The book's page about its author stays open while Quillmere starts: the page's file, kept
+# while the page is shown, has the name Quillmere's own page file has.
+click "$reader" 742 579
+click "$menu" 560 240
+
 step "Quillmere beside it"
 "$own_program" &
 own_pid=$!
 pids+=("$own_pid")
 own_menu=$(wait_window "$own_pid" 640x480 80) || fail "Quillmere did not start beside the book"
-click "$own_menu" 560 80
-wait_window "$own_pid" 800x600 >/dev/null || fail "Quillmere's reader did not open"
 kill -0 "$pid" || fail "the book's program ended when Quillmere started"
 import -window root "$art/both.png"
-ls "$runtime" | sort >"$work/dirs"
-[ "$(cat "$work/dirs")" = "$(printf '%s\n' "$id" quillmere | sort)" ] \
-  || fail "the runtime folder holds $(tr '\n' ' ' <"$work/dirs"), not one folder per book"
-# Every file either program has open under the runtime folder lies in its own folder.
+# Each program keeps to the names its ID gives: its folder, and its lock and socket beside it.
+belongs() {  # ID NAME
+  case $2 in "$1" | "$1".* | "$1"/*) return 0 ;; esac
+  return 1
+}
+[ -d "$runtime/$id" ] && [ -d "$runtime/quillmere" ] \
+  || fail "the runtime folder holds $(ls "$runtime" | tr '\n' ' '), not a folder for each book"
+for entry in $(ls "$runtime"); do
+  belongs "$id" "$entry" || belongs quillmere "$entry" || fail "$entry in the runtime folder is neither's"
+done
+# Every file either program has open under the runtime folder is one of its own.
 for pair in "$pid:$id" "$own_pid:quillmere"; do
-  p=${pair%%:*} dir=${pair#*:}
+  p=${pair%%:*} name=${pair#*:}
   for fd in /proc/"$p"/fd/*; do
     target=$(readlink "$fd" 2>/dev/null || true)
     case $target in
-      "$runtime"/*) case $target in "$runtime/$dir"/*) ;; *) fail "$dir has $target open" ;; esac ;;
+      "$runtime"/*) belongs "$name" "${target#"$runtime"/}" || fail "$name has $target open" ;;
     esac
   done
 done
-# Each reader's contents list came through its own folder: the chapter file each left there
-# is its own book's.
+# Both show their author's page at the same time, each from its own folder.
+click "$own_menu" 560 240
 for pair in "$id:$book" "quillmere:$src/resources"; do
-  dir=${pair%%:*} folder=${pair#*:}
-  for f in "$runtime/$dir"/*; do
-    [ -f "$f" ] || continue
-    case $(basename "$f") in
-      1.txt|x.txt) cmp -s "$f" "$folder/TXT/TEXT1.txt" || fail "$f is not $dir's contents list" ;;
-    esac
-  done
+  name=${pair%%:*} folder=${pair#*:}
+  page="$runtime/$name/1.htm"
+  for _ in $(seq 100); do [ -s "$page" ] && break; sleep 0.1; done
+  cmp -s "$page" "$folder/HTM/FIRST1.htm" || fail "$page is not $name's page about the author"
 done
+import -window root "$art/both-pages.png"
 echo "publisher test passed: $id"

@@ -16,11 +16,11 @@ SOURCES = ("author.txt", "publisher.txt", "publications.txt")
 def default_source(name, info):
     title, author, publisher = info["title"], info["author"], info["publisher"]
     if name == "author.txt":
-        return (f"# {author}\n\n= مؤلف كتاب «{title}»\n\n"
-                f"كتب {author} كتاب «{title}»، وصدر عن {publisher}.\n")
+        return (f"# {author}\n\n= كتاب «{title}»\n\n"
+                f"«{title}» من تأليف {author}، صدر عن {publisher}.\n")
     if name == "publisher.txt":
         return (f"# {publisher}\n\n= ناشر كتاب «{title}»\n\n"
-                f"يصدر كتاب «{title}» لمؤلفه {author} عن {publisher}.\n")
+                f"صدر عن {publisher} كتاب «{title}» من تأليف {author}.\n")
     return f"# إصدارات {publisher}\n\n+ «{title}»، تأليف {author}\n"
 
 
