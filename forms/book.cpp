@@ -2,6 +2,7 @@
 
 #include "content/Extraction.h"
 #include "content/TempDir.h"
+#include "forms/face.h"
 #include "forms/search.h"
 #include "forms/work.h"
 #include "platform/core/Application.h"
@@ -31,11 +32,13 @@ Tbookf::Tbookf() : TSkinnedForm(QStringLiteral("bookf")) {
   ListBox1->SetBiDiMode(TBiDiMode::bdRightToLeft);
   ListBox1->SetColor(kCream);
   ListBox1->SetFlat(true);
+  ListBox1->SetFont(InterfaceFont());
   ListBox1->SetItemHeight(13);
   ListBox1->SetTabOrder(0);
   ListBox1->OnClick = Bind(this, &Tbookf::ListBox1Click);
 
   PopupMenu1 = new TPopupMenu(this, QStringLiteral("PopupMenu1"));
+  PopupMenu1->SetFont(InterfaceFont());
   N1 = PopupMenu1->Add(QStringLiteral("N1"), QStringLiteral("نسخ"));
   N1->OnClick = Bind(this, &Tbookf::N1Click);
 
@@ -53,6 +56,7 @@ Tbookf::Tbookf() : TSkinnedForm(QStringLiteral("bookf")) {
   Edit1->SetBounds(569, 194, 141, 25);
   Edit1->SetBiDiMode(TBiDiMode::bdRightToLeft);
   Edit1->SetColor(kCream);
+  Edit1->SetFont(InterfaceFont());
   Edit1->SetTabOrder(2);
 
   const auto move = Bind(this, &Tbookf::Label1MouseMove);

@@ -2,12 +2,14 @@
 
 #include "content/Extraction.h"
 #include "content/TempDir.h"
+#include "forms/face.h"
 
 using namespace platform;
 
 TSkinnedForm::TSkinnedForm(const QString& name) : TForm(name) {
   SetBorderStyle(TFormBorderStyle::bsNone);
   SetPosition(TPosition::poScreenCenter);
+  ApplyMessageStyle();
 }
 
 void TSkinnedForm::LoadSkin(int n) {

@@ -3,6 +3,7 @@
 #include "content/Extraction.h"
 #include "content/TempDir.h"
 #include "forms/book.h"
+#include "forms/face.h"
 #include "forms/work.h"
 #include "platform/core/Application.h"
 #include "platform/core/MessageBox.h"
@@ -35,6 +36,7 @@ Tsearchf::Tsearchf() : TSkinnedForm(QStringLiteral("searchf")) {
   Edit1 = new TEdit(this, QStringLiteral("Edit1"));
   Edit1->SetBounds(220, 30, 127, 21);
   Edit1->SetBiDiMode(TBiDiMode::bdRightToLeft);
+  Edit1->SetFont(InterfaceFont());
   Edit1->SetTabOrder(0);
 
   RichEdit1 = new TRichEdit(this, QStringLiteral("RichEdit1"));
@@ -45,6 +47,7 @@ Tsearchf::Tsearchf() : TSkinnedForm(QStringLiteral("searchf")) {
   ListBox1 = new TListBox(this, QStringLiteral("ListBox1"));
   ListBox1->SetBounds(20, 74, 601, 142);
   ListBox1->SetBiDiMode(TBiDiMode::bdRightToLeft);
+  ListBox1->SetFont(InterfaceFont());
   ListBox1->SetItemHeight(13);
   ListBox1->SetTabOrder(2);
   ListBox1->OnDblClick = Bind(this, &Tsearchf::ListBox1DblClick);

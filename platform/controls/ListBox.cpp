@@ -1,9 +1,12 @@
 #include "platform/controls/ListBox.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QListWidget>
+#include <QPainter>
 #include <QStyledItemDelegate>
-#include <algorithm>
+#include <cmath>
 
 #include "platform/core/Application.h"
 #include "platform/core/Form.h"
@@ -12,14 +15,55 @@ namespace platform {
 
 namespace {
 
-// Rows at least as tall as the layout's item height; a style sheet would do the same at the
-// price of a style engine made during start-up.
-class RowHeight : public QStyledItemDelegate {
+// Letters that reach the highest and the lowest in the scripts a list shows: Latin capitals and
+// descenders, the Arabic lam and the dots under yeh and jeem.
+const QString kInkSample = QStringLiteral("Hg\u0644\u062C\u064A");
+
+// Rows exactly as tall as the layout's item height; a style sheet would do the same at the price
+// of a style engine made during start-up. A face's line (ascent and descent) leaves room for
+// stacked marks a list's line rarely has, so a face that fills a short row overflows it when
+// centred by its line: its text is placed by its letters instead, which stay inside the row.
+class Rows : public QStyledItemDelegate {
  public:
-  RowHeight(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+  Rows(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    const QSize size = QStyledItemDelegate::sizeHint(option, index);
-    return {size.width(), std::max(size.height(), height_)};
+    return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+  }
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    const QFontMetricsF metrics(option.font);
+    if (metrics.height() <= option.rect.height()) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const QString text = item.text;
+    item.text.clear();
+    const QWidget* widget = item.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+
+    const QRectF ink = metrics.tightBoundingRect(kInkSample);
+    const qreal baseline =
+        std::floor(item.rect.top() + (item.rect.height() - ink.height()) / 2 - ink.top());
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRectF line(item.rect.left() + margin, baseline - metrics.ascent(),
+                      item.rect.width() - 2 * margin, metrics.height());
+    const QPalette::ColorGroup group = !(item.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : (item.state & QStyle::State_Active) ? QPalette::Normal
+                                                                             : QPalette::Inactive;
+    painter->save();
+    painter->setClipRect(item.rect);
+    painter->setFont(item.font);
+    painter->setLayoutDirection(item.direction);
+    painter->setPen(item.palette.color(
+        group, (item.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+    const Qt::Alignment across =
+        QStyle::visualAlignment(item.direction, item.displayAlignment & Qt::AlignHorizontal_Mask);
+    painter->drawText(line, static_cast<int>(across | Qt::AlignTop | Qt::TextSingleLine),
+                      metrics.elidedText(text, Qt::ElideRight, line.width()));
+    painter->restore();
   }
 
  private:
@@ -96,7 +140,7 @@ void TListBox::SetItemIndex(int index) {
 
 void TListBox::SetItemHeight(int height) {
   item_height_ = height;
-  list_->setItemDelegate(new RowHeight(height, list_.get()));
+  list_->setItemDelegate(new Rows(height, list_.get()));
 }
 
 void TListBox::SetFlat(bool flat) {

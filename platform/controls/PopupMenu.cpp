@@ -21,6 +21,7 @@ TMenuItem* TPopupMenu::Add(const QString& name, const QString& caption) {
 QMenu* TPopupMenu::BuildMenu(QWidget* parent) const {
   auto* menu = new QMenu(parent);
   menu->setLayoutDirection(Qt::RightToLeft);
+  if (font_) menu->setFont(ToQFont(*font_));
   for (const auto& item : items_) {
     TMenuItem* raw = item.get();
     QObject::connect(menu->addAction(raw->Caption()), &QAction::triggered,

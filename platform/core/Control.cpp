@@ -1,5 +1,6 @@
 #include "platform/core/Control.h"
 
+#include <QEvent>
 #include <QPalette>
 #include <QWidget>
 
@@ -37,6 +38,39 @@ void TControl::SetBiDiMode(TBiDiMode mode) {
   bidi_ = mode;
   if (QWidget* w = Widget())
     w->setLayoutDirection(mode == TBiDiMode::bdRightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+}
+
+namespace {
+
+// Gives a widget its font when it is first shown, before it paints: made during start-up, a
+// carried face would cost start-up its registration.
+class FontAtShow : public QObject {
+ public:
+  FontAtShow(QWidget* widget, const TFont& font) : QObject(widget), font_(font) {
+    widget->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      watched->removeEventFilter(this);
+      static_cast<QWidget*>(watched)->setFont(ToQFont(font_));
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  TFont font_;
+};
+
+}  // namespace
+
+void TControl::SetFont(const TFont& font) {
+  QWidget* w = Widget();
+  if (!w) return;
+  if (w->isVisible())
+    w->setFont(ToQFont(font));
+  else
+    new FontAtShow(w, font);
 }
 
 void TControl::SetAccessible(const QString& name, const QString& description) {

@@ -5,6 +5,7 @@
 
 #include "platform/core/Color.h"
 #include "platform/core/Events.h"
+#include "platform/core/Font.h"
 
 class QWidget;
 
@@ -38,6 +39,9 @@ class TControl : public TObject {
   bool Visible() const { return visible_; }
   virtual void SetColor(TColor color);
   virtual void SetBiDiMode(TBiDiMode mode);
+  // The face of the control's text, from its next showing; without one the control keeps the
+  // toolkit's.
+  virtual void SetFont(const TFont& font);
   TBiDiMode BiDiMode() const { return bidi_; }
   // The focus moves between controls in the order of their creation, and every stored layout
   // creates its controls in their tab order: the number is the layout's record of it.

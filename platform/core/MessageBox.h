@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <optional>
+
+#include "platform/core/Font.h"
 
 namespace platform {
 
@@ -17,7 +20,18 @@ class MessageSink {
 // Installs a sink and returns the previous one; nullptr brings back the real boxes.
 MessageSink* SetMessageSink(MessageSink* sink);
 
-// A modal box with the application title as caption, the text and one OK button.
+// How the program's boxes look: the face of their text and button, the caption of the OK button
+// and their reading order. Without a style a box keeps the toolkit's face and button and reads
+// in the direction of its text.
+struct TMessageStyle {
+  std::optional<TFont> font;
+  QString ok_caption;
+  bool right_to_left = false;
+};
+void SetMessageStyle(const TMessageStyle& style);
+
+// A modal box with the application title as caption, the text and one OK button, centred on the
+// screen and wide enough for the window manager to show its caption whole.
 void ShowMessage(const QString& text);
 
 // The error box: error icon, the application title, the message with a full stop appended

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <cstddef>
+
+class QFont;
+
+namespace platform {
+
+// A face and its size as a layout gives them. The height is in pixels and negative, as layouts
+// store it: the size of the letters, without the line's leading. A face the executable carries
+// (the bytes of its TrueType or OpenType file, which live as long as the program) is registered
+// with the toolkit the first time a font of it is made, so only a program that shows it pays
+// for it.
+struct TFont {
+  QString name;
+  int height = -11;
+  const char* data = nullptr;
+  std::size_t size = 0;
+};
+
+// The toolkit's font; a carried face that the toolkit refuses leaves the toolkit's own face.
+QFont ToQFont(const TFont& font);
+
+}  // namespace platform
