@@ -1,7 +1,6 @@
 """bookkit build: checks the folder, then builds the book's reader and its Debian package into
 DIR/build, everything named after the book's id."""
 
-import os
 import pathlib
 import shutil
 import subprocess
@@ -48,7 +47,7 @@ def run(args):
 def step(command, what, cwd=None):
     print(f"  {what}")
     log = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                         cwd=cwd, env=dict(os.environ))
+                         cwd=cwd)
     if log.returncode != 0:
         tail = "\n".join(log.stdout.splitlines()[-40:])
         raise KitError(f"{what} failed:\n{tail}")

@@ -22,14 +22,15 @@ CHARSETS = {0: 1252, 2: 1252, 161: 1253, 162: 1254, 177: 1255, 178: 1256, 186: 1
 
 
 class _State:
-    __slots__ = ("skip", "font", "afont", "uc", "dest")
+    """What a group inherits: whether its text is skipped, the fonts in effect, \\uc."""
+
+    __slots__ = ("skip", "font", "afont", "uc")
 
     def __init__(self, other=None):
         if other is None:
-            self.skip, self.font, self.afont, self.uc, self.dest = False, None, None, 1, None
+            self.skip, self.font, self.afont, self.uc = False, None, None, 1
         else:
-            self.skip, self.font, self.afont = other.skip, other.font, other.afont
-            self.uc, self.dest = other.uc, None
+            self.skip, self.font, self.afont, self.uc = other.skip, other.font, other.afont, other.uc
 
 
 def _tables(data):

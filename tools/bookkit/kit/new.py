@@ -70,7 +70,8 @@ def run(args):
             (work / name).rename(target)
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    print(f"{book_dir}: the book «{info['title']}» ({info['id']}), {len(chapters)} chapters")
+    count = f"{len(chapters)} chapter{'s' if len(chapters) > 1 else ''}"
+    print(f"{book_dir}: the book «{info['title']}» ({info['id']}), {count}")
     return 0
 
 
