@@ -34,7 +34,9 @@ grep -q './usr/bin/quillmere' "$work/contents" || fail "the package lacks the pr
 
 # Start the program the way the desktop does: from the entry's Exec line.
 if [ "$(id -u)" -eq 0 ]; then
-  apt-get install -y -qq "$deb" >/dev/null 2>&1 || fail "the package does not install"
+  # Another installation may hold the package system's lock for a while: wait for it.
+  apt-get install -y -qq -o DPkg::Lock::Timeout=120 "$deb" >"$work/apt.log" 2>&1 \
+    || fail "the package does not install: $(tail -3 "$work/apt.log")"
   trap 'dpkg -r quillmere >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
   entry=/usr/share/applications/quillmere.desktop
   prefix=""
