@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails, naming the files, when a C++ source of the repository differs from what clang-format
-# (root .clang-format) makes of it. Format before committing: clang-format -i FILE...
+# (root .clang-format) makes of it, or names a header of the project other than by its path from
+# the root ("platform/core/Form.h"). Format before committing: clang-format -i FILE...
 set -euo pipefail
 cd "$(dirname "$0")/.."
 command -v clang-format >/dev/null || { echo "clang-format is not installed" >&2; exit 1; }
@@ -12,7 +13,18 @@ sources() {
       -print0
   fi
 }
-report=$(sources | xargs -0 clang-format --dry-run --Werror 2>&1) && exit 0
-echo "not clang-formatted (clang-format -i the files):" >&2
-grep -o '^[^:]*:[0-9]*:[0-9]*: error' <<<"$report" | cut -d: -f1 | sort -u | sed 's/^/  /' >&2
-exit 1
+failed=0
+# Generated sources (Qt's .moc files) are the one exception.
+relative=$(sources | xargs -0 grep -nE '^#include "' |
+  grep -vE '#include "(app|bench|content|forms|fuzz|platform|tests|tools)/|\.moc"' || true)
+if [ -n "$relative" ]; then
+  echo "includes not from the root:" >&2
+  sed 's/^/  /' <<<"$relative" >&2
+  failed=1
+fi
+if ! report=$(sources | xargs -0 clang-format --dry-run --Werror 2>&1); then
+  echo "not clang-formatted (clang-format -i the files):" >&2
+  grep -o '^[^:]*:[0-9]*:[0-9]*: error' <<<"$report" | cut -d: -f1 | sort -u | sed 's/^/  /' >&2
+  failed=1
+fi
+exit $failed

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "../MonotonicClock.h"
+#include "bench/MonotonicClock.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "../MonotonicClock.h"
+#include "bench/MonotonicClock.h"
 #include "content/Extraction.h"
 #include "content/TempDir.h"
 #include "forms/book.h"

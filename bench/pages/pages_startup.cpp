@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "../MonotonicClock.h"
+#include "bench/MonotonicClock.h"
 #include "content/TempDir.h"
 #include "forms/book.h"
 #include "forms/html.h"

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "../MonotonicClock.h"
+#include "bench/MonotonicClock.h"
 
 // Prints the monotonic clock once the watched widget has painted for the first time, then ends
 // the process at once.

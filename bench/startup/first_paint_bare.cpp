@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QWidget>
 
-#include "FirstPaint.h"
+#include "bench/startup/FirstPaint.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The program's own start-up, ended at the splash picture's first paint.
 #include <QWidget>
 
-#include "FirstPaint.h"
+#include "bench/startup/FirstPaint.h"
 #include "forms/book.h"
 #include "forms/html.h"
 #include "forms/main.h"
