@@ -12,6 +12,8 @@ namespace content {
 namespace {
 
 constexpr std::size_t kBlockSize = 4096;
+// Larger than any chapter the view could address; beyond it the bytes stay in the file only.
+constexpr qsizetype kMaxCopy = qsizetype{1} << 30;
 
 // Owns a zlib inflater for the length of one inflation, whatever way it ends.
 class Inflater {
@@ -58,17 +60,27 @@ void ExtractPlain(const QString& type, const QString& name, const QString& path)
   file.WriteBuffer(resource.Memory(), resource.Size());
 }
 
-void InflateChapter(int n) {
+bool InflateChapter(int n, QByteArray* copy) {
   EnsureTempDir();
   platform::TFileStream file(ChapterFile(), platform::TFileStream::fmCreate);
   const platform::TResourceStream resource(ChapterResourceName(n), QStringLiteral("rtf"));
   Inflater inflater(resource.Memory(), resource.Size());
   unsigned char block[kBlockSize];
+  bool copied = copy != nullptr;
+  if (copy) copy->resize(0);
   for (;;) {
     const std::size_t count = inflater.Read(block, kBlockSize);
     if (count == 0) break;
     file.WriteBuffer(block, count);
+    if (!copied) continue;
+    if (copy->size() + static_cast<qsizetype>(count) > kMaxCopy) {
+      copied = false;
+      *copy = QByteArray();
+      continue;
+    }
+    copy->append(reinterpret_cast<const char*>(block), static_cast<qsizetype>(count));
   }
+  return copied;
 }
 
 }  // namespace content

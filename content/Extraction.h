@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace content {
@@ -13,7 +14,11 @@ void ExtractPlain(const QString& type, const QString& name, const QString& path)
 // first, so a missing chapter leaves it empty. Throws platform::Exception with
 // "Cannot create file <path>", "Resource trial<n> not found", or "error" for a damaged or
 // truncated stream (the blocks written before stay in the file).
-void InflateChapter(int n);
+//
+// When copy is given it also receives the bytes written, so that the caller can read the chapter
+// without reading the file back; a chapter of more than 1 GiB is not copied (the result is
+// false, and copy is left empty).
+bool InflateChapter(int n, QByteArray* copy = nullptr);
 
 // The chapter file every inflation writes.
 QString ChapterFile();

@@ -2,6 +2,7 @@
 
 #include "content/Extraction.h"
 #include "content/TempDir.h"
+#include "forms/chapter.h"
 #include "forms/face.h"
 #include "forms/search.h"
 #include "forms/work.h"
@@ -116,8 +117,7 @@ void Tbookf::FormKeyDown(TObject*, Word& Key, TShiftState) {
 
 void Tbookf::ListBox1Click(TObject*) {
   const int n = ListBox1->ItemIndex() + 1;
-  content::InflateChapter(n);
-  RichEdit1->Lines()->LoadFromFile(content::ChapterFile());
+  LoadChapter(RichEdit1, n);
   RichEdit1->Perform(EM_SCROLLCARET, 0, 0);
   content::DeleteTempFile(content::ChapterFile());
 }

@@ -3,6 +3,7 @@
 #include "content/Extraction.h"
 #include "content/TempDir.h"
 #include "forms/book.h"
+#include "forms/chapter.h"
 #include "forms/face.h"
 #include "forms/work.h"
 #include "platform/core/Application.h"
@@ -12,19 +13,19 @@ using namespace platform;
 
 Tsearchf* searchf = nullptr;
 
-namespace {
-// Allocated once for the whole run; about 3 MB, too large for a plain global of the program.
-std::array<Tser_table, kMaxHits + 1>& HitTable() {
-  static auto* table = new std::array<Tser_table, kMaxHits + 1>();
-  return *table;
+void THitTable::Allocate() {
+  if (!slots_) slots_ = std::make_unique<std::array<Tser_table, kMaxHits + 1>>();
 }
+
+THitTable ser_hits;
+
+namespace {
 std::array<QString, kMaxTitles + 1>& TitleTable() {
   static auto* table = new std::array<QString, kMaxTitles + 1>();
   return *table;
 }
 }  // namespace
 
-std::array<Tser_table, kMaxHits + 1>& ser_hits = HitTable();
 std::array<QString, kMaxTitles + 1>& chapter_titles = TitleTable();
 
 Tsearchf::Tsearchf() : TSkinnedForm(QStringLiteral("searchf")) {
@@ -89,6 +90,7 @@ void Tsearchf::FormKeyDown(TObject*, Word& Key, TShiftState) {
 
 void Tsearchf::Search() {
   ListBox1->Items()->Clear();
+  ser_hits.Allocate();
   content::EnsureTempDir();
   int hits = 0;
   TRichEditLines* data = Form1->RichEdit1->Lines();
@@ -103,8 +105,7 @@ void Tsearchf::Search() {
     ~Flush() { list->Items()->AddStrings(lines); }
   } flush{ListBox1, lines};
   for (int n = 1; n <= chapters && hits < kMaxHits; ++n) {
-    content::InflateChapter(n);
-    RichEdit1->Lines()->LoadFromFile(content::ChapterFile());
+    LoadChapter(RichEdit1, n);
     RichEdit1->SetSelStart(0);
     RichEdit1->SetSelLength(0);
     // Chapters past the title table take their title straight from the data window.
@@ -132,8 +133,7 @@ void Tsearchf::ListBox1DblClick(TObject*) {
   const int s = ListBox1->ItemIndex() + 1;
   if (s < 1 || s > kMaxHits) return;
   const Tser_table& hit = ser_hits[s];
-  content::InflateChapter(hit.chapter);
-  bookf->RichEdit1->Lines()->LoadFromFile(content::ChapterFile());
+  LoadChapter(bookf->RichEdit1, hit.chapter);
   hit_start = hit.sel_start;
   hit_length = hit.sel_length;
   hit_chapter = hit.chapter;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include "forms/frame.h"
 #include "platform/controls/Edit.h"
@@ -18,7 +19,24 @@ struct Tser_table {
 // Tables of fixed size for the whole run, numbered from 1 (slot 0 is never used).
 constexpr int kMaxHits = 100000;
 constexpr int kMaxTitles = 1000;
-extern std::array<Tser_table, kMaxHits + 1>& ser_hits;
+
+// The hit table: its slots (about 4 MB) are made at the first search, so that start-up pays
+// neither their memory nor their page faults; from then on they stay for the whole run.
+class THitTable {
+ public:
+  // Makes the slots if they are not made yet, all zero and empty.
+  void Allocate();
+  bool Allocated() const { return slots_ != nullptr; }
+  Tser_table& operator[](int slot) {
+    Allocate();
+    return (*slots_)[static_cast<std::size_t>(slot)];
+  }
+
+ private:
+  std::unique_ptr<std::array<Tser_table, kMaxHits + 1>> slots_;
+};
+
+extern THitTable ser_hits;
 extern std::array<QString, kMaxTitles + 1>& chapter_titles;
 
 // The whole-book search and its hit list.

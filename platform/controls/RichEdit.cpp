@@ -67,12 +67,22 @@ void TRichEdit::Impl::ApplySettings() {
 }
 
 void TRichEdit::Impl::Render() {
-  std::unique_ptr<QTextDocument> built = BuildTextDocument(model);
   syncing = true;
-  const QFont face = built->defaultFont();
-  edit->setDocument(built.get());
-  built->setDefaultFont(face);
-  document = std::move(built);  // the previous document goes only once it is no longer shown
+  if (!document) {
+    document = std::make_unique<QTextDocument>();
+    document->setUndoRedoEnabled(false);
+    edit->setDocument(document.get());
+  }
+  // Filled with no page to lay out on, then given its page back: the toolkit then lays out
+  // only what the first paint shows, and the rest from a timer while the program takes input.
+  // Filled on a page, the whole chapter would be laid out in one go at the end of the edit.
+  // The caret goes to the start before the page comes back: moving it later would lay out
+  // everything up to where the filling left it, the end.
+  const QSizeF page = document->pageSize();
+  document->setPageSize(QSizeF(0, 0));
+  FillTextDocument(*document, model);
+  edit->setTextCursor(QTextCursor(document.get()));
+  document->setPageSize(page);
   document_current = true;
   edit->verticalScrollBar()->setValue(0);
   edit->horizontalScrollBar()->setValue(0);
@@ -105,8 +115,19 @@ void TRichEdit::Impl::TakeSelectionFromView() {
 }
 
 void TRichEditLines::LoadFromFile(const QString& path) {
+  DocumentLoader::LoadFile(path, owner_->BiDiMode() == TBiDiMode::bdRightToLeft,
+                           owner_->impl()->model);
+  Replaced();
+}
+
+void TRichEditLines::LoadFromBytes(const QByteArray& bytes) {
+  DocumentLoader::LoadBytes(bytes.constData(), static_cast<std::size_t>(bytes.size()),
+                            owner_->BiDiMode() == TBiDiMode::bdRightToLeft, owner_->impl()->model);
+  Replaced();
+}
+
+void TRichEditLines::Replaced() {
   TRichEdit::Impl* impl = owner_->impl();
-  DocumentLoader::LoadFile(path, owner_->BiDiMode() == TBiDiMode::bdRightToLeft, impl->model);
   impl->sel_start = 0;
   impl->sel_length = 0;
   impl->found_length = 0;

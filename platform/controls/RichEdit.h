@@ -29,11 +29,15 @@ class TRichEditLines {
   // Windows-1256 text. Throws Exception("Cannot open file <path>") or
   // Exception("Failed to Load Stream").
   void LoadFromFile(const QString& path);
+  // The same for a file's bytes already in memory (a chapter just inflated); never fails.
+  void LoadFromBytes(const QByteArray& bytes);
   // An empty last line is not counted.
   int Count() const;
   QString operator[](int index) const;
 
  private:
+  void Replaced();
+
   TRichEdit* owner_;
 };
 

@@ -99,18 +99,18 @@ QString WithoutBlockBreaks(QStringView text) {
 
 }  // namespace
 
-std::unique_ptr<QTextDocument> BuildTextDocument(const TextModel& model, double text_scale) {
-  auto doc = std::make_unique<QTextDocument>();
-  doc->setUndoRedoEnabled(false);
+void FillTextDocument(QTextDocument& doc, const TextModel& model, double text_scale) {
+  doc.clear();
   const std::vector<ParagraphFormat>& pformats = model.ParagraphFormats();
   const std::vector<Paragraph>& paragraphs = model.Paragraphs();
-  QTextOption option = doc->defaultTextOption();
+  QTextOption option = doc.defaultTextOption();
   option.setTextDirection(pformats[paragraphs.front().format].rtl ? Qt::RightToLeft
                                                                   : Qt::LeftToRight);
-  doc->setDefaultTextOption(option);
-  QFont base = doc->defaultFont();
+  doc.setDefaultTextOption(option);
+  // The application's font, whatever font the widget showing the document has been given.
+  QFont base;
   base.setFamilies({FontMap::Resolve(QString(), true)});
-  doc->setDefaultFont(base);
+  doc.setDefaultFont(base);
 
   std::vector<QTextCharFormat> cformats;
   cformats.reserve(model.CharFormats().size());
@@ -122,7 +122,7 @@ std::unique_ptr<QTextDocument> BuildTextDocument(const TextModel& model, double 
   const QString& text = model.Text();
   const std::vector<TextRun>& runs = model.Runs();
   std::size_t r = 0;
-  QTextCursor cursor(doc.get());
+  QTextCursor cursor(&doc);
   cursor.beginEditBlock();
   for (std::size_t p = 0; p < paragraphs.size(); ++p) {
     const Paragraph& para = paragraphs[p];
@@ -141,6 +141,12 @@ std::unique_ptr<QTextDocument> BuildTextDocument(const TextModel& model, double 
                         cformats[runs[r].format]);
   }
   cursor.endEditBlock();
+}
+
+std::unique_ptr<QTextDocument> BuildTextDocument(const TextModel& model, double text_scale) {
+  auto doc = std::make_unique<QTextDocument>();
+  doc->setUndoRedoEnabled(false);
+  FillTextDocument(*doc, model, text_scale);
   return doc;
 }
 

@@ -13,5 +13,7 @@ namespace platform {
 // page uses the same document. text_scale enlarges the text and the space between paragraphs
 // (not the indents) for a view that shows its text larger or smaller.
 std::unique_ptr<QTextDocument> BuildTextDocument(const TextModel& model, double text_scale = 1.0);
+// Replaces the content of doc with the model's, in one edit.
+void FillTextDocument(QTextDocument& doc, const TextModel& model, double text_scale = 1.0);
 
 }  // namespace platform

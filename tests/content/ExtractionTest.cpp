@@ -343,6 +343,15 @@ TEST_P(InflationSizes, InflatesTheWholeChapterIntoTheChapterFile) {
   EXPECT_EQ(ReadFile(content::ChapterFile()), chapter);
 }
 
+TEST_P(InflationSizes, TheCopyHoldsExactlyTheBytesWrittenToTheFile) {
+  const QByteArray chapter = RandomBytes(GetParam(), 7);
+  resources.Add("RTF", "TRIAL3", Deflate(chapter));
+  QByteArray copy("left from before");
+  ASSERT_TRUE(content::InflateChapter(3, &copy));
+  EXPECT_EQ(copy, chapter);
+  EXPECT_EQ(ReadFile(content::ChapterFile()), chapter);
+}
+
 // Whole blocks only, one exact multiple of the block size, a last partial block, the size of the
 // book's largest chapter, and an empty chapter.
 INSTANTIATE_TEST_SUITE_P(Sizes, InflationSizes, testing::Values(0, 1, 4095, 4096, 8192, 695037));
@@ -393,6 +402,12 @@ TEST_P(DamagedStream, FailsWithErrorKeepingOnlyTheWholeBlocksBefore) {
   EXPECT_EQ(written.size() % 4096, 0) << "a partial block reached the file";
   EXPECT_LT(written.size(), chapter.size());
   EXPECT_EQ(written, chapter.left(written.size()));
+  // Keeping a copy of the bytes changes neither the message nor what the file holds.
+  QByteArray copy;
+  EXPECT_EQ(MessageOf([&copy] { content::InflateChapter(1, &copy); }), "error");
+  EXPECT_EQ(ReadFile(content::ChapterFile()), written);
+  ASSERT_TRUE(content::InflateChapter(2, &copy));
+  EXPECT_EQ(copy, "intact");
   content::InflateChapter(2);
   EXPECT_EQ(ReadFile(content::ChapterFile()), "intact");
 }

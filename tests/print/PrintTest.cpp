@@ -8,6 +8,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 #include <numeric>
 
@@ -254,4 +257,27 @@ TEST_F(Printing, APrintAskedForWhileOneIsSpooledIsRefusedAndTheFirstGoesOn) {
   EXPECT_EQ(boxes_.boxes[0].kind, MessageKind::Error);
   EXPECT_EQ(Spooler::JobsAfter(queue_, last_job_).size(), 1u);
   EXPECT_GT(Spooler::PageCount(pdf), 10);
+}
+
+TEST_F(Printing, AChapterPrintsTheSamePagesWhileTheViewIsStillLayingItOut) {
+  ScopedReadableFace face;
+  LoadChapter(2);
+  auto* edit = bookf->RichEdit1->Widget()->findChild<QTextEdit*>();
+  ASSERT_NE(edit, nullptr);
+  const auto laid_out = [edit] { return edit->document()->lastBlock().layout()->lineCount() > 0; };
+  ASSERT_FALSE(laid_out()) << "the shown chapter was laid out whole before its first paint";
+  const QString early = PrintOne();
+
+  ASSERT_TRUE(QTest::qWaitFor(laid_out, 10000));
+  last_job_ = Spooler::LastJobId(queue_);
+  outputs_ = Spooler::OutputFiles();
+  const QString late = PrintOne();
+
+  const int pages = Spooler::PageCount(early);
+  ASSERT_GT(pages, 10);
+  ASSERT_EQ(Spooler::PageCount(late), pages);
+  for (int page = 1; page <= pages; ++page) {
+    EXPECT_EQ(Spooler::Text(late, page), Spooler::Text(early, page)) << "page " << page;
+    EXPECT_EQ(Spooler::WordBoxes(late, page), Spooler::WordBoxes(early, page)) << "page " << page;
+  }
 }

@@ -13,6 +13,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 #include <memory>
 
@@ -72,10 +73,10 @@ class RichEdit : public testing::Test {
                  "{\\rtf1\\ansi\\ansicpg1256" + body + "}");
   }
   // Many right-to-left paragraphs, so that the view has to scroll.
-  QString WriteLongChapter(const QByteArray& last_paragraph) {
+  QString WriteLongChapter(const QByteArray& last_paragraph, int paragraphs = 200) {
     QByteArray body =
         "{\\fonttbl{\\f0\\fcharset178 Simplified Arabic;}}\\pard\\rtlpar\\qr\\f0\\fs32 ";
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < paragraphs; ++i)
       body += "\\'dd\\'ed \\'c7\\'e1\\'df\\'ca\\'c7\\'c8 " + QByteArray::number(i) + "\\par ";
     return WriteRtf(body + last_paragraph);
   }
@@ -83,6 +84,17 @@ class RichEdit : public testing::Test {
   QTemporaryDir dir_;
   int files_ = 0;
 };
+
+// Whether the toolkit has laid out the document to its last paragraph.
+bool LaidOutToTheEnd(QTextEdit* edit) {
+  return edit->document()->lastBlock().layout()->lineCount() > 0;
+}
+
+// Lets the toolkit's background layout run until the document is laid out to its end.
+bool WaitForWholeLayout(QTextEdit* edit) {
+  for (int i = 0; i < 500 && !LaidOutToTheEnd(edit); ++i) QTest::qWait(10);
+  return LaidOutToTheEnd(edit);
+}
 
 QString ErrorOf(const std::function<void()>& action) {
   try {
@@ -112,6 +124,28 @@ TEST_F(RichEdit, LoadingFailuresCarryTheViewsMessagesAndKeepTheContent) {
   EXPECT_EQ(ErrorOf([&] { f.view->Lines()->LoadFromFile(huge.fileName()); }),
             QStringLiteral("Failed to Load Stream"));
   EXPECT_EQ(f.view->Text(), QStringLiteral("kept"));
+}
+
+TEST_F(RichEdit, BytesInMemoryLoadAsTheFileHoldingThemDoes) {
+  const QByteArray rtf =
+      "{\\rtf1\\ansi\\ansicpg1256{\\fonttbl{\\f0\\fcharset178 Arial;}}\\f0 \\'c7\\'e1\\'df"
+      "\\par {\\b two}}";
+  const QByteArray plain = "\xc7\xe1\xdf\r\nsecond\rthird";
+  for (const QByteArray& bytes : {rtf, plain}) {
+    TForm form(QStringLiteral("F"));
+    auto* from_file = new TRichEdit(&form, QStringLiteral("A"));
+    auto* from_bytes = new TRichEdit(&form, QStringLiteral("B"));
+    from_file->SetBiDiMode(TBiDiMode::bdRightToLeft);
+    from_bytes->SetBiDiMode(TBiDiMode::bdRightToLeft);
+    from_file->Lines()->LoadFromFile(Write(QStringLiteral("same%1").arg(++files_), bytes));
+    from_bytes->SetSelStart(1);
+    from_bytes->Lines()->LoadFromBytes(bytes);
+    EXPECT_EQ(from_bytes->Text(), from_file->Text());
+    EXPECT_EQ(from_bytes->Model().Runs().size(), from_file->Model().Runs().size());
+    EXPECT_EQ(from_bytes->Model().CharFormats(), from_file->Model().CharFormats());
+    EXPECT_EQ(from_bytes->Model().ParagraphFormats(), from_file->Model().ParagraphFormats());
+    EXPECT_EQ(from_bytes->SelStart(), 0);
+  }
 }
 
 TEST_F(RichEdit, PlainTextLinesEndAtAnyLineBreakAndAnEmptyLastLineIsNotCounted) {
@@ -407,3 +441,63 @@ TEST_F(RichEdit, TheContextMenuIsTheViewsPopupMenu) {
 }
 
 }  // namespace
+
+// A chapter of the size of the book's longest, shown: its first paint needs only the lines in
+// view, and the rest is laid out in the background; the view's operations hold meanwhile.
+constexpr int kLongChapterParagraphs = 4000;
+
+TEST_F(RichEdit, FindNextDuringTheBackgroundLayoutSelectsTheHitAndTheViewStaysOnIt) {
+  ViewForm f;
+  f.Show();
+  f.view->Lines()->LoadFromFile(WriteLongChapter("target", kLongChapterParagraphs));
+  QTextEdit* edit = f.Edit();
+  edit->viewport()->repaint();
+  ASSERT_FALSE(LaidOutToTheEnd(edit)) << "the first paint laid out the whole chapter";
+
+  // The reader's find next, while the end of the chapter is still to be laid out.
+  const int hit = f.view->FindText(QStringLiteral("target"), 0, f.view->GetTextLen(), stMatchCase);
+  ASSERT_EQ(hit, f.view->GetTextLen() - 6);
+  f.view->SetFocus();
+  f.view->SetSelStart(hit);
+  f.view->Perform(EM_SCROLLCARET, 0, 0);
+  f.view->SetSelLength(6);
+  EXPECT_EQ(f.view->SelStart(), hit);
+  EXPECT_EQ(f.view->SelLength(), 6);
+  EXPECT_EQ(edit->textCursor().selectedText(), QStringLiteral("target"));
+  EXPECT_TRUE(edit->viewport()->rect().contains(edit->cursorRect()));
+  f.view->CopyToClipboard();
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("target"));
+
+  // Once everything is laid out, the reader still looks at the hit.
+  const int scrolled = edit->verticalScrollBar()->value();
+  ASSERT_TRUE(WaitForWholeLayout(edit));
+  EXPECT_EQ(edit->verticalScrollBar()->value(), scrolled);
+  EXPECT_TRUE(edit->viewport()->rect().contains(edit->cursorRect()));
+  EXPECT_EQ(edit->textCursor().selectedText(), QStringLiteral("target"));
+}
+
+TEST_F(RichEdit, TheViewReadAtTheTopStaysThereWhileTheRestIsLaidOut) {
+  ViewForm f;
+  f.Show();
+  f.view->Lines()->LoadFromFile(WriteLongChapter("end", kLongChapterParagraphs));
+  QTextEdit* edit = f.Edit();
+  edit->viewport()->repaint();
+  ASSERT_FALSE(LaidOutToTheEnd(edit));
+  // The reader selects with the keyboard and scrolls a little down meanwhile.
+  QTest::keyClick(edit, Qt::Key_Down, Qt::ShiftModifier);
+  QTest::keyClick(edit, Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(f.view->SelStart(), 0);
+  EXPECT_GT(f.view->SelLength(), 0);
+  EXPECT_EQ(f.view->SelText(), edit->textCursor().selectedText().replace(QChar::ParagraphSeparator,
+                                                                         QStringLiteral("\r\n")));
+  edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->singleStep() * 3);
+  const int scrolled = edit->verticalScrollBar()->value();
+  ASSERT_GT(scrolled, 0);
+  const int top = edit->cursorForPosition(QPoint(edit->viewport()->width() / 2, 1)).position();
+
+  ASSERT_TRUE(WaitForWholeLayout(edit));
+  EXPECT_EQ(edit->verticalScrollBar()->value(), scrolled);
+  EXPECT_EQ(edit->cursorForPosition(QPoint(edit->viewport()->width() / 2, 1)).position(), top)
+      << "the lines in view changed as the rest was laid out";
+  EXPECT_GT(edit->verticalScrollBar()->maximum(), scrolled);
+}
