@@ -26,12 +26,12 @@ void RtfColorTable::SetBlue(int value) {
 }
 
 void RtfColorTable::EndEntry() {
-  colors_.push_back(given_ ? QColor(red_, green_, blue_) : QColor());
+  colors_.push_back(given_ ? TextColor::Rgb(red_, green_, blue_) : TextColor());
   ClearEntry();
 }
 
-QColor RtfColorTable::At(int index) const {
-  if (index <= 0 || static_cast<std::size_t>(index) >= colors_.size()) return QColor();
+TextColor RtfColorTable::At(int index) const {
+  if (index <= 0 || static_cast<std::size_t>(index) >= colors_.size()) return TextColor();
   return colors_[static_cast<std::size_t>(index)];
 }
 

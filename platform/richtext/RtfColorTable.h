@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QColor>
 #include <vector>
+
+#include "platform/richtext/TextColor.h"
 
 namespace platform {
 
 // The colour table of an RTF document as it is read. Entry 0 and an entry without components
-// stand for the default colour (an invalid QColor), as does an index beyond the table.
+// stand for the default colour (an invalid colour), as does an index beyond the table.
 class RtfColorTable {
  public:
   // The table's group starts: the table read so far is dropped.
@@ -18,12 +19,12 @@ class RtfColorTable {
   // The entry's semicolon: the components given so far make the next colour.
   void EndEntry();
 
-  QColor At(int index) const;
+  TextColor At(int index) const;
 
  private:
   void ClearEntry();
 
-  std::vector<QColor> colors_;
+  std::vector<TextColor> colors_;
   int red_ = 0;
   int green_ = 0;
   int blue_ = 0;

@@ -12,8 +12,8 @@ std::size_t HashOf(const CharFormat& f) {
   const auto mix = [&h](std::size_t v) { h = (h ^ v) * 0x100000001B3ull; };
   mix(static_cast<std::size_t>(f.half_points));
   mix((f.bold ? 1u : 0u) | (f.italic ? 2u : 0u) | (f.underline ? 4u : 0u) | (f.rtl ? 8u : 0u));
-  mix(f.color.isValid() ? f.color.rgba() : 1u);
-  mix(f.highlight.isValid() ? f.highlight.rgba() : 1u);
+  mix(f.color.IsValid() ? f.color.Packed() : 1u << 24);
+  mix(f.highlight.IsValid() ? f.highlight.Packed() : 1u << 24);
   mix(static_cast<std::size_t>(f.position) |
       (static_cast<std::size_t>(static_cast<unsigned>(f.raise_half_points)) << 2));
   return h;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QString>
 #include <QStringView>
 #include <cstddef>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "platform/richtext/SearchSkeleton.h"
+#include "platform/richtext/TextColor.h"
 
 namespace platform {
 
@@ -22,9 +22,9 @@ struct CharFormat {
   bool bold = false;
   bool italic = false;
   bool underline = false;
-  bool rtl = false;  // right-to-left text: the document's associated (complex-script) values
-  QColor color;      // invalid: automatic
-  QColor highlight;  // invalid: none
+  bool rtl = false;     // right-to-left text: the document's associated (complex-script) values
+  TextColor color;      // invalid: automatic
+  TextColor highlight;  // invalid: none
   ScriptPosition position = ScriptPosition::kBaseline;
   int raise_half_points = 0;  // raised above the baseline (lowered when negative), size kept
 

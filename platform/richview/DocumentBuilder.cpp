@@ -1,5 +1,6 @@
 #include "platform/richview/DocumentBuilder.h"
 
+#include <QColor>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QTextBlockFormat>
@@ -39,8 +40,9 @@ QTextCharFormat ToQt(const CharFormat& f, double text_scale) {
   if (f.bold) out.setFontWeight(QFont::Bold);
   if (f.italic) out.setFontItalic(true);
   if (f.underline) out.setFontUnderline(true);
-  if (f.color.isValid()) out.setForeground(f.color);
-  if (f.highlight.isValid()) out.setBackground(f.highlight);
+  if (f.color.IsValid()) out.setForeground(QColor(f.color.red, f.color.green, f.color.blue));
+  if (f.highlight.IsValid())
+    out.setBackground(QColor(f.highlight.red, f.highlight.green, f.highlight.blue));
   switch (f.position) {
     case ScriptPosition::kBaseline:
       break;

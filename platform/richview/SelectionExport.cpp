@@ -1,5 +1,6 @@
 #include "platform/richview/SelectionExport.h"
 
+#include <QColor>
 #include <algorithm>
 
 #include "platform/richview/FontMap.h"
@@ -28,8 +29,11 @@ QString Style(const CharFormat& f) {
   if (f.bold) css += QStringLiteral(";font-weight:bold");
   if (f.italic) css += QStringLiteral(";font-style:italic");
   if (f.underline) css += QStringLiteral(";text-decoration:underline");
-  if (f.color.isValid()) css += QStringLiteral(";color:") + f.color.name();
-  if (f.highlight.isValid()) css += QStringLiteral(";background-color:") + f.highlight.name();
+  if (f.color.IsValid())
+    css += QStringLiteral(";color:") + QColor(f.color.red, f.color.green, f.color.blue).name();
+  if (f.highlight.IsValid())
+    css += QStringLiteral(";background-color:") +
+           QColor(f.highlight.red, f.highlight.green, f.highlight.blue).name();
   return css;
 }
 

@@ -17,6 +17,7 @@ using platform::CharFormat;
 using platform::ParagraphAlignment;
 using platform::ParagraphFormat;
 using platform::RtfReader;
+using platform::TextColor;
 using platform::TextModel;
 using testing_support::DataPath;
 using testing_support::ReadFile;
@@ -186,8 +187,8 @@ TEST(RtfReader, CharacterFormattingFollowsTheGroupsAndPlain) {
   ASSERT_EQ(m.Text(), QStringLiteral("abcde"));
   const CharFormat& b = FormatAt(m, 1);
   EXPECT_TRUE(b.bold && b.italic && b.underline);
-  EXPECT_EQ(b.color, QColor(128, 0, 0));
-  EXPECT_EQ(b.highlight, QColor(0, 32, 96));
+  EXPECT_EQ(b.color, TextColor::Rgb(128, 0, 0));
+  EXPECT_EQ(b.highlight, TextColor::Rgb(0, 32, 96));
   EXPECT_EQ(FormatAt(m, 2), CharFormat{});
   EXPECT_FALSE(FormatAt(m, 3).underline);
   EXPECT_TRUE(FormatAt(m, 3).bold);
