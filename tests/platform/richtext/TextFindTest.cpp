@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "platform/richtext/SearchSkeleton.h"
