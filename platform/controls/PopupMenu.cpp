@@ -1,11 +1,50 @@
 #include "platform/controls/PopupMenu.h"
 
 #include <QMenu>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
+#include <algorithm>
 
 #include "platform/core/Application.h"
 #include "platform/core/Form.h"
 
 namespace platform {
+
+namespace {
+
+// The toolkit's style sets a right-to-left menu's captions from the left edge of their column,
+// away from the check column mirrored to the right; they are set here against that column, as
+// a right-to-left menu reads.
+class CaptionsToTheRight : public QProxyStyle {
+ public:
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    if (element != CE_MenuItem || !item || item->direction != Qt::RightToLeft ||
+        item->menuItemType != QStyleOptionMenuItem::Normal || item->text.isEmpty()) {
+      QProxyStyle::drawControl(element, option, painter, widget);
+      return;
+    }
+    QStyleOptionMenuItem bare = *item;
+    bare.text.clear();
+    QProxyStyle::drawControl(element, &bare, painter, widget);
+    // Where a left-to-right item's caption starts: the check column and the item's margins.
+    const int column = std::max(item->maxIconWidth, 20) + 8;
+    const bool enabled = item->state & State_Enabled;
+    const bool selected = item->state & State_Selected;
+    painter->save();
+    painter->setFont(item->font);
+    painter->setPen(item->palette.color(enabled ? QPalette::Normal : QPalette::Disabled,
+                                        selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->drawText(item->rect.adjusted(column, 0, -column, 0),
+                      Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                      item->text.section(u'\t', 0, 0));
+    painter->restore();
+  }
+};
+
+}  // namespace
 
 TPopupMenu::TPopupMenu(TForm* owner, const QString& name) : name_(name) {
   if (owner) owner->AddComponent(this);
@@ -21,6 +60,9 @@ TMenuItem* TPopupMenu::Add(const QString& name, const QString& caption) {
 QMenu* TPopupMenu::BuildMenu(QWidget* parent) const {
   auto* menu = new QMenu(parent);
   menu->setLayoutDirection(Qt::RightToLeft);
+  auto* style = new CaptionsToTheRight;
+  style->setParent(menu);
+  menu->setStyle(style);
   if (font_) menu->setFont(ToQFont(*font_));
   for (const auto& item : items_) {
     TMenuItem* raw = item.get();

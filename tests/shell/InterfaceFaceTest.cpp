@@ -69,11 +69,11 @@ struct Place {
 class ControlFace : public InterfaceFace, public testing::WithParamInterface<Place> {};
 
 // The ink of a picture of a row on its cream: the rows of pixels that hold any dark pixel.
-QRect InkOf(const QImage& image) {
+QRect InkOf(const QImage& image, int lighter_than = 200) {
   QRect ink;
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x)
-      if (qGray(image.pixel(x, y)) < 200) ink |= QRect(x, y, 1, 1);
+      if (qGray(image.pixel(x, y)) < lighter_than) ink |= QRect(x, y, 1, 1);
   return ink;
 }
 
@@ -138,12 +138,18 @@ TEST_F(InterfaceFace, TheTextAreasMenuReadsRightToLeftInTheInterfaceFace) {
   QString family;
   Qt::LayoutDirection direction = Qt::LeftToRight;
   QStringList items;
+  QRect caption;
+  int width = 0;
   QTimer::singleShot(300, [&] {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (!menu) return;
     family = QFontInfo(menu->font()).family();
     direction = menu->layoutDirection();
     for (QAction* action : menu->actions()) items << action->text();
+    // Inside the menu's frame; the caption is black.
+    caption =
+        InkOf(menu->grab(menu->rect().adjusted(3, 3, -3, -3)).toImage(), 100).translated(3, 3);
+    width = menu->width();
     menu->close();
   });
   // What a right click on the text sends it.
@@ -154,4 +160,7 @@ TEST_F(InterfaceFace, TheTextAreasMenuReadsRightToLeftInTheInterfaceFace) {
   EXPECT_EQ(items, QStringList{QStringLiteral("نسخ")});
   EXPECT_EQ(family, kFace);
   EXPECT_EQ(direction, Qt::RightToLeft);
+  // The caption stands at the right, where a right-to-left menu begins.
+  ASSERT_FALSE(caption.isEmpty());
+  EXPECT_GT(caption.left(), width / 2) << "the caption is set at the left of the menu";
 }
