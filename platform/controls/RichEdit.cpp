@@ -7,6 +7,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <iterator>
 
 #include "platform/controls/DeferredWidget.h"
 #include "platform/core/Form.h"
@@ -18,6 +19,31 @@
 #include "platform/richview/SelectionExport.h"
 
 namespace platform {
+
+namespace {
+
+// The text sizes a view steps through, in percent of the document's own.
+constexpr int kZoomSteps[] = {50, 67, 75, 80, 90, 100, 110, 125, 150, 175, 200, 250, 300};
+
+int SteppedZoom(int zoom, int steps) {
+  const int* begin = std::begin(kZoomSteps);
+  const int* end = std::end(kZoomSteps);
+  // From a size between two steps, one step up is the next larger, one down the next smaller.
+  const int* at = std::lower_bound(begin, end, zoom);
+  int index = static_cast<int>(at - begin);
+  if (at == end || *at != zoom) {
+    if (steps > 0) {
+      --steps;
+    } else if (steps < 0) {
+      --index;
+      ++steps;
+    }
+  }
+  index = std::clamp(index + steps, 0, static_cast<int>(std::size(kZoomSteps)) - 1);
+  return kZoomSteps[index];
+}
+
+}  // namespace
 
 // The model is the content; the Qt document exists only once the widget has been about to
 // show, so that views nobody sees (a data holder, a search's hidden view) cost no layout.
@@ -35,8 +61,10 @@ struct TRichEdit::Impl {
   bool document_current = false;
   bool scroll_pending = false;
   bool syncing = false;  // the view's selection is being set from the model
+  int zoom = 100;        // text size in percent, kept for every document loaded
 
   QWidget* MakeEditor(QWidget* parent);
+  void SetZoom(int percent);
   void ApplySettings();
   void Render();
   void ShowSelection(bool scroll);
@@ -49,6 +77,7 @@ QWidget* TRichEdit::Impl::MakeEditor(QWidget* parent) {
   edit->about_to_show = [this] {
     if (!document_current) Render();
   };
+  edit->zoom = [this](int steps) { SetZoom(steps == 0 ? 100 : SteppedZoom(zoom, steps)); };
   QObject::connect(edit, &QTextEdit::cursorPositionChanged, [this] { TakeSelectionFromView(); });
   QObject::connect(edit, &QTextEdit::selectionChanged, [this] { TakeSelectionFromView(); });
   return edit;
@@ -66,6 +95,21 @@ void TRichEdit::Impl::ApplySettings() {
   edit->SetPopupMenu(popup);
 }
 
+void TRichEdit::Impl::SetZoom(int percent) {
+  percent = std::clamp(percent, TRichEdit::kMinZoom, TRichEdit::kMaxZoom);
+  if (percent == zoom) return;
+  zoom = percent;
+  if (!edit || !document_current) return;
+  // The line at the top of the view stays there at the new size.
+  const QPoint corner(edit->viewport()->width() / 2, 0);
+  const int top = model.FromDocumentPosition(edit->cursorForPosition(corner).position());
+  Render();
+  QTextCursor at(document.get());
+  at.setPosition(model.ToDocumentPosition(top));
+  QScrollBar* bar = edit->verticalScrollBar();
+  bar->setValue(bar->value() + edit->cursorRect(at).top());
+}
+
 void TRichEdit::Impl::Render() {
   syncing = true;
   if (!document) {
@@ -80,7 +124,7 @@ void TRichEdit::Impl::Render() {
   // everything up to where the filling left it, the end.
   const QSizeF page = document->pageSize();
   document->setPageSize(QSizeF(0, 0));
-  FillTextDocument(*document, model);
+  FillTextDocument(*document, model, zoom / 100.0);
   edit->setTextCursor(QTextCursor(document.get()));
   document->setPageSize(page);
   document_current = true;
@@ -178,6 +222,9 @@ void TRichEdit::SetSelLength(int length) {
   impl_->sel_length = std::clamp(length, 0, GetTextLen() - impl_->sel_start);
   impl_->ShowSelection(true);
 }
+
+int TRichEdit::Zoom() const { return impl_->zoom; }
+void TRichEdit::SetZoom(int percent) { impl_->SetZoom(percent); }
 
 QString TRichEdit::SelText() const { return Text().mid(impl_->sel_start, impl_->sel_length); }
 

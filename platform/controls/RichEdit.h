@@ -61,6 +61,14 @@ class TRichEdit : public TControl {
   void SetSelLength(int length);
   QString SelText() const;
 
+  // The size of the shown text in percent of the document's, 100 at first; the user steps it
+  // with Ctrl and the wheel or +, = and -, and Ctrl+0 resets it. It stays for every document
+  // loaded and changes nothing else: positions, the selection, finding and printing.
+  static constexpr int kMinZoom = 50;
+  static constexpr int kMaxZoom = 300;
+  int Zoom() const;
+  void SetZoom(int percent);  // clamped to kMinZoom..kMaxZoom
+
   // First occurrence of text in [start, start + length), or -1; an empty text is never found.
   // Marks and the tatweel are passed over and a plain alef stands for every alef form (see
   // TextModel::FindMatch); stMatchCase keeps Latin letters case-sensitive.

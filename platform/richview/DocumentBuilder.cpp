@@ -17,6 +17,10 @@ namespace platform {
 namespace {
 
 constexpr double kPixelsPerTwip = 96.0 / 1440.0;
+// The book face's thin strokes come out grey and two pixels wide when its outlines are drawn
+// as they are, or hinted only vertically (which the toolkit drops at scales other than 1);
+// hinted fully, stems and joins fall on whole pixels and read dark at 1, 1.25 and 2 alike.
+constexpr QFont::HintingPreference kHinting = QFont::PreferFullHinting;
 
 // The toolkit shifts a run by a share of its font's height (ascent and descent); a document
 // gives the shift in points. The share depends on the face alone.
@@ -37,6 +41,7 @@ QTextCharFormat ToQt(const CharFormat& f, double text_scale) {
   const double points = f.half_points > 0 ? f.half_points / 2.0 : 12.0;
   out.setFontFamilies({family});
   out.setFontPointSize(points * text_scale);
+  out.setFontHintingPreference(kHinting);
   if (f.bold) out.setFontWeight(QFont::Bold);
   if (f.italic) out.setFontItalic(true);
   if (f.underline) out.setFontUnderline(true);
@@ -112,6 +117,7 @@ void FillTextDocument(QTextDocument& doc, const TextModel& model, double text_sc
   // The application's font, whatever font the widget showing the document has been given.
   QFont base;
   base.setFamilies({FontMap::Resolve(QString(), true)});
+  base.setHintingPreference(kHinting);
   doc.setDefaultFont(base);
 
   std::vector<QTextCharFormat> cformats;

@@ -1,13 +1,19 @@
 #include "platform/richview/RichTextWidget.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextCursor>
+#include <QWheelEvent>
+#include <algorithm>
 #include <memory>
 
 #include "platform/controls/PopupMenu.h"
+#include "platform/richview/PageStep.h"
 #include "platform/richview/ParagraphRules.h"
 
 namespace platform {
@@ -19,6 +25,89 @@ RichTextWidget::RichTextWidget(QWidget* parent) : QTextEdit(parent) {
   setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   setUndoRedoEnabled(false);
   setAcceptRichText(false);
+  // A click in the scroll bar's trough pages as Page Down and Page Up do.
+  QScrollBar* bar = verticalScrollBar();
+  connect(bar, &QScrollBar::actionTriggered, this, [this, bar](int action) {
+    if (action != QAbstractSlider::SliderPageStepAdd &&
+        action != QAbstractSlider::SliderPageStepSub)
+      return;
+    const int target = PageTarget(action == QAbstractSlider::SliderPageStepAdd, bar->value());
+    bar->setSliderPosition(std::clamp(target, bar->minimum(), bar->maximum()));
+  });
+}
+
+int RichTextWidget::PageTarget(bool down, int top) {
+  const int height = viewport()->height();
+  return down ? NextPageTop(*document(), top, height) : PreviousPageTop(*document(), top, height);
+}
+
+void RichTextWidget::StepPage(bool down, bool extend) {
+  QScrollBar* bar = verticalScrollBar();
+  const int before = bar->value();
+  const int after = std::clamp(PageTarget(down, before), bar->minimum(), bar->maximum());
+  const QTextCursor::MoveMode mode = extend ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+  QTextCursor cursor = textCursor();
+  if (after == before) {
+    cursor.movePosition(down ? QTextCursor::End : QTextCursor::Start, mode);
+  } else {
+    const QRect caret = cursorRect();
+    const int y = std::clamp(caret.center().y(), 0, std::max(viewport()->height() - 1, 0));
+    const QPointF point(caret.center().x(), y + after);
+    cursor.setPosition(document()->documentLayout()->hitTest(point, Qt::FuzzyHit), mode);
+  }
+  setTextCursor(cursor);
+  // Setting the caret may have scrolled to show all of its line; the page step decides.
+  if (after != before) bar->setValue(after);
+}
+
+void RichTextWidget::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+  if (mods & Qt::ControlModifier) {
+    int steps = 0;
+    bool reset = false;
+    switch (event->key()) {
+      case Qt::Key_Plus:
+      case Qt::Key_Equal:
+        steps = 1;
+        break;
+      case Qt::Key_Minus:
+        steps = -1;
+        break;
+      case Qt::Key_0:
+      case 0x0660:  // the Arabic keyboard's zero
+      case 0x06F0:
+        reset = true;
+        break;
+      default:
+        break;
+    }
+    if (steps != 0 || reset) {
+      if (zoom) zoom(steps);
+      event->accept();
+      return;
+    }
+  }
+  if ((event->key() == Qt::Key_PageDown || event->key() == Qt::Key_PageUp) &&
+      !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
+    StepPage(event->key() == Qt::Key_PageDown, (mods & Qt::ShiftModifier) != 0);
+    event->accept();
+    return;
+  }
+  QTextEdit::keyPressEvent(event);
+}
+
+void RichTextWidget::wheelEvent(QWheelEvent* event) {
+  if (!(event->modifiers() & Qt::ControlModifier)) {
+    wheel_rest_ = 0;
+    QTextEdit::wheelEvent(event);
+    return;
+  }
+  // The toolkit's own zoom would change only the widget's face; the view sizes its text.
+  wheel_rest_ += event->angleDelta().y();
+  const int steps = wheel_rest_ / QWheelEvent::DefaultDeltasPerStep;
+  wheel_rest_ -= steps * QWheelEvent::DefaultDeltasPerStep;
+  if (steps != 0 && zoom) zoom(steps);
+  event->accept();
 }
 
 void RichTextWidget::showEvent(QShowEvent* event) {

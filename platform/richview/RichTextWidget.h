@@ -9,21 +9,33 @@ class TPopupMenu;
 
 // The toolkit widget behind a rich text view: a read-only text editor that tells its view when
 // it is about to be shown (so the document is built only for views that are seen) and shows
-// the view's context menu. It draws the rules that set a paragraph off (ParagraphRules).
+// the view's context menu. It draws the rules that set a paragraph off (ParagraphRules), pages
+// by the visible height less one line (PageStep) and asks its view for text size steps.
 class RichTextWidget : public QTextEdit {
   Q_OBJECT
  public:
   explicit RichTextWidget(QWidget* parent);
   void SetPopupMenu(TPopupMenu* menu) { popup_ = menu; }
   std::function<void()> about_to_show;
+  // Ctrl with the wheel or with + (=), - and 0: text size steps, larger when positive, 0 for
+  // the normal size.
+  std::function<void(int steps)> zoom;
 
  protected:
   void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  // Page Down or Page Up: the view moves by a page step and the caret keeps its place on the
+  // screen (extend: the selection grows to it); at either end of the text the caret goes there.
+  void StepPage(bool down, bool extend);
+  int PageTarget(bool down, int top);
+
   TPopupMenu* popup_ = nullptr;
+  int wheel_rest_ = 0;  // wheel travel short of a whole notch
 };
 
 }  // namespace platform

@@ -180,6 +180,28 @@ TEST_F(Printing, EachPageStartsWithTheLineAfterTheLastOnePrinted) {
   EXPECT_EQ(all, expected);
 }
 
+// The text area's size of text is the reader's own: the pages printed are those of the
+// document's sizes.
+TEST_F(Printing, TheTextSizeOfTheViewLeavesThePrintedPagesAsTheyAre) {
+  QStringList lines;
+  for (int i = 1; i <= 160; ++i) lines << NumberedLine(i);
+  ScopedReadableFace face;
+  LoadReader(lines.join(QStringLiteral("\r\n")));
+  std::vector<std::vector<int>> pages[2];
+  for (const int zoom : {100, 300}) {
+    bookf->RichEdit1->SetZoom(zoom);
+    ASSERT_EQ(bookf->RichEdit1->Zoom(), zoom);
+    last_job_ = Spooler::LastJobId(queue_);
+    outputs_ = Spooler::OutputFiles();
+    const QString pdf = PrintOne();
+    for (int page = 1; page <= Spooler::PageCount(pdf); ++page)
+      pages[zoom == 300].push_back(LineNumbers(Spooler::Text(pdf, page)));
+  }
+  bookf->RichEdit1->SetZoom(100);
+  ASSERT_GE(pages[0].size(), 2u) << "the fixture should fill more than a page";
+  EXPECT_EQ(pages[1], pages[0]);
+}
+
 TEST_F(Printing, TheChaptersArabicWordsAreInThePrintedTextInOrder) {
   ScopedReadableFace face;
   QStringList expected;

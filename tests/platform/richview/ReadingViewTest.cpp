@@ -1,17 +1,21 @@
 // The shown view as a reader sees it: raised and lowered runs, the rule before notes, justified
-// paragraphs.
+// paragraphs, the text size and paging.
 #include <gtest/gtest.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QKeyEvent>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QWheelEvent>
 
 #include "platform/controls/RichEdit.h"
 #include "platform/core/Form.h"
@@ -35,7 +39,7 @@ class ReadingView : public testing::Test {
   ~ReadingView() override { form_.Hide(); }
 
   void ShowRtf(const QByteArray& body) {
-    const QString path = dir_.filePath(QStringLiteral("doc.rtf"));
+    const QString path = dir_.filePath(QStringLiteral("doc%1.rtf").arg(++files_));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("{\\rtf1\\ansi\\ansicpg1256{\\fonttbl{\\f0\\fcharset178 Simplified Arabic;}}" + body +
@@ -56,7 +60,22 @@ class ReadingView : public testing::Test {
     return c.charFormat();
   }
 
+  // Paragraphs of body text with a larger heading now and then, so that the view scrolls and
+  // its lines differ in height.
+  void ShowLongChapter() {
+    QByteArray body = "\\pard\\rtlpar\\qj\\f0\\fs32 ";
+    for (int i = 0; i < 120; ++i) {
+      if (i % 9 == 4)
+        body += "{\\fs48\\b \\'da\\'e4\\'e6\\'c7\\'e4 " + QByteArray::number(i) + "}\\par ";
+      for (int w = 0; w < 5 + i % 17; ++w)
+        body += "\\'df\\'ca\\'c7\\'c8 \\'c7\\'e1\\'d5\\'e1\\'c7\\'c9 ";
+      body += QByteArray::number(i) + "\\par ";
+    }
+    ShowRtf(body);
+  }
+
   QTemporaryDir dir_;
+  int files_ = 0;
   TForm form_;
   TRichEdit* view_;
   QTextEdit* edit_ = nullptr;
@@ -85,6 +104,10 @@ TEST_P(RaisedRun, ShowsSmallerOrShiftedByThePointsTheDocumentGives) {
   EXPECT_NEAR(shift_pixels, GetParam().raise_points * pixels_per_point, 0.25);
   EXPECT_EQ(run.fontPointSize(), around.fontPointSize())
       << "the document's size stays; the toolkit makes super- and subscripts smaller";
+  // Thin strokes read dark only hinted fully (judged on screenshots at scales 1, 1.25, 2).
+  EXPECT_EQ(run.font().hintingPreference(), QFont::PreferFullHinting);
+  EXPECT_EQ(around.font().hintingPreference(), QFont::PreferFullHinting);
+  EXPECT_EQ(edit_->document()->defaultFont().hintingPreference(), QFont::PreferFullHinting);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -191,6 +214,220 @@ TEST_F(ReadingView, JustifiedParagraphsFillTheirLinesAndEndFlushRight) {
     else
       EXPECT_GT(ink.left(), line.x() + line.width() / 4) << "the last line stays flush right";
   }
+}
+
+// ---- Text size ---------------------------------------------------------------------------
+
+// What the user does in the text area: a key with Ctrl, or the wheel with Ctrl.
+struct ZoomInput {
+  int key;        // 0: a wheel turn instead
+  int wheel = 0;  // eighths of a degree, as the wheel reports them
+};
+
+struct ZoomCase {
+  const char* name;
+  std::vector<ZoomInput> inputs;
+  int percent;
+};
+
+void PrintTo(const ZoomCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<ZoomInput> Repeat(ZoomInput input, int times) {
+  return std::vector<ZoomInput>(static_cast<std::size_t>(times), input);
+}
+
+class TextSize : public ReadingView, public testing::WithParamInterface<ZoomCase> {
+ protected:
+  void Apply(const ZoomInput& input) {
+    QWidget* target = edit_->viewport();
+    if (input.key != 0) {
+      // Sent as the window system delivers it (the test library knows no Arabic keys).
+      QKeyEvent press(QEvent::KeyPress, input.key, Qt::ControlModifier);
+      QApplication::sendEvent(edit_, &press);
+      QKeyEvent release(QEvent::KeyRelease, input.key, Qt::ControlModifier);
+      QApplication::sendEvent(edit_, &release);
+      return;
+    }
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, input.wheel), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &wheel);
+  }
+  double PointSizeAt(int position) const { return FormatAt(position).fontPointSize(); }
+};
+
+TEST_P(TextSize, StepsTheShownSizeAndLeavesTheSelectionTextAndFindAlone) {
+  ShowLongChapter();
+  const QString text = view_->Text();
+  const int hit = view_->FindText(QStringLiteral("الصلاة 7"), 0, view_->GetTextLen(), stMatchCase);
+  ASSERT_GT(hit, 0);
+  view_->SetSelStart(hit);
+  view_->SetSelLength(8);
+  const double normal = PointSizeAt(0);
+  ASSERT_EQ(normal, 16.0);
+
+  for (const ZoomInput& input : GetParam().inputs) Apply(input);
+
+  EXPECT_EQ(view_->Zoom(), GetParam().percent);
+  EXPECT_DOUBLE_EQ(PointSizeAt(0), normal * GetParam().percent / 100.0);
+  EXPECT_EQ(view_->SelStart(), hit);
+  EXPECT_EQ(view_->SelLength(), 8);
+  EXPECT_EQ(edit_->textCursor().selectedText(), QStringLiteral("الصلاة 7"));
+  EXPECT_EQ(view_->Text(), text);
+  EXPECT_EQ(view_->FindText(QStringLiteral("الصلاة 7"), 0, view_->GetTextLen(), stMatchCase), hit);
+
+  // The size stays for the next document, and for the one after it.
+  for (int load = 0; load < 2; ++load) {
+    ShowRtf("\\pard\\rtlpar\\f0\\fs24 \\'c7\\'e1\\'df\\'ca\\'c7\\'c8");
+    EXPECT_DOUBLE_EQ(PointSizeAt(0), 12.0 * GetParam().percent / 100.0) << load;
+    EXPECT_EQ(view_->Zoom(), GetParam().percent);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reader, TextSize,
+    testing::Values(ZoomCase{"CtrlPlus", {{Qt::Key_Plus}}, 110},
+                    ZoomCase{"CtrlEqual", {{Qt::Key_Equal}}, 110},
+                    ZoomCase{"CtrlMinus", {{Qt::Key_Minus}}, 90},
+                    ZoomCase{
+                        "CtrlZeroAfterSteps", {{Qt::Key_Plus}, {Qt::Key_Plus}, {Qt::Key_0}}, 100},
+                    ZoomCase{"ArabicZero", {{Qt::Key_Minus}, {0x0660}}, 100},
+                    ZoomCase{"WheelUpOneNotch", {{0, 120}}, 110},
+                    ZoomCase{"WheelInHalfNotches", {{0, 60}, {0, 60}, {0, 60}}, 110},
+                    ZoomCase{"WheelDownThreeNotches", {{0, -360}}, 75},
+                    ZoomCase{"UpToTheLargest", Repeat({Qt::Key_Plus}, 20), 300},
+                    ZoomCase{"DownToTheSmallest", Repeat({Qt::Key_Minus}, 20), 50},
+                    ZoomCase{"BackFromTheLargest",
+                             [] {
+                               auto v = Repeat({Qt::Key_Equal}, 20);
+                               v.push_back({Qt::Key_Minus});
+                               return v;
+                             }(),
+                             250}));
+
+TEST_F(ReadingView, SetZoomIsClampedAndSizeStepsFromBetweenTwoSteps) {
+  ShowRtf("\\pard\\rtlpar\\f0\\fs24 \\'c7");
+  view_->SetZoom(1000);
+  EXPECT_EQ(view_->Zoom(), TRichEdit::kMaxZoom);
+  view_->SetZoom(10);
+  EXPECT_EQ(view_->Zoom(), TRichEdit::kMinZoom);
+  view_->SetZoom(105);
+  QTest::keyClick(edit_, Qt::Key_Plus, Qt::ControlModifier);
+  EXPECT_EQ(view_->Zoom(), 110);
+  view_->SetZoom(105);
+  QTest::keyClick(edit_, Qt::Key_Minus, Qt::ControlModifier);
+  EXPECT_EQ(view_->Zoom(), 100);
+}
+
+// ---- Paging --------------------------------------------------------------------------------
+
+struct Line {
+  double top, bottom;
+};
+
+std::vector<Line> LinesOf(QTextDocument& doc) {
+  std::vector<Line> lines;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+    doc.documentLayout()->blockBoundingRect(b);
+    const QTextLayout* layout = b.layout();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+      const QTextLine line = layout->lineAt(i);
+      const double top = layout->position().y() + line.y();
+      lines.push_back({top, top + line.height()});
+    }
+  }
+  return lines;
+}
+
+enum class PageAction { kPageDownKey, kPageUpKey, kTroughBelow, kTroughAbove };
+
+void PrintTo(PageAction a, std::ostream* os) {
+  const char* names[] = {"PageDownKey", "PageUpKey", "TroughBelow", "TroughAbove"};
+  *os << names[static_cast<int>(a)];
+}
+
+class Paging : public ReadingView, public testing::WithParamInterface<PageAction> {};
+
+// Down: the last line wholly visible before is the first line after, whole and at the top.
+// Up: the first line wholly visible before is still wholly visible after, as the last one.
+TEST_P(Paging, MovesByTheVisibleHeightLessOneLine) {
+  ShowLongChapter();
+  QScrollBar* bar = edit_->verticalScrollBar();
+  const int height = edit_->viewport()->height();
+  const std::vector<Line> lines = LinesOf(*edit_->document());
+  ASSERT_GT(bar->maximum(), 4 * height);
+  const bool down =
+      GetParam() == PageAction::kPageDownKey || GetParam() == PageAction::kTroughBelow;
+  // Start at several places, each cutting a line at the top.
+  for (const double share : {0.1, 0.37, 0.61}) {
+    const auto cut = std::find_if(lines.begin(), lines.end(),
+                                  [&](const Line& l) { return l.top > bar->maximum() * share; });
+    ASSERT_NE(cut, lines.end());
+    const int start = static_cast<int>(cut->top + (cut->bottom - cut->top) / 2);
+    bar->setValue(start);
+    ASSERT_EQ(bar->value(), start);
+    const auto whole = [&](const Line& l, int top) {
+      return l.top >= top - 0.5 && l.bottom <= top + height + 0.5;
+    };
+    // The line that is to stay in view.
+    Line kept{-1, -1};
+    for (const Line& l : lines)
+      if (whole(l, start)) {
+        if (!down) {
+          kept = l;
+          break;
+        }
+        kept = l;
+      }
+    ASSERT_GE(kept.top, 0);
+
+    switch (GetParam()) {
+      case PageAction::kPageDownKey:
+        QTest::keyClick(edit_, Qt::Key_PageDown);
+        break;
+      case PageAction::kPageUpKey:
+        QTest::keyClick(edit_, Qt::Key_PageUp);
+        break;
+      case PageAction::kTroughBelow:
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        break;
+      case PageAction::kTroughAbove:
+        bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+        break;
+    }
+    const int now = bar->value();
+    EXPECT_TRUE(whole(kept, now)) << "from " << start << " to " << now << ", line at " << kept.top
+                                  << ".." << kept.bottom;
+    if (down) {
+      EXPECT_NEAR(now, kept.top, 1.0) << "the kept line is the first";
+      EXPECT_GT(now, start + height / 2) << "moved most of a page";
+    } else {
+      EXPECT_LT(now, start - height / 2) << "moved most of a page";
+      // No line is cut at the new top.
+      for (const Line& l : lines) EXPECT_FALSE(l.top < now - 1 && l.bottom > now + 1);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Reader, Paging,
+                         testing::Values(PageAction::kPageDownKey, PageAction::kPageUpKey,
+                                         PageAction::kTroughBelow, PageAction::kTroughAbove));
+
+TEST_F(ReadingView, PageDownCarriesTheCaretAndShiftExtendsTheSelection) {
+  ShowLongChapter();
+  view_->SetFocus();
+  const int before = view_->SelStart();
+  QTest::keyClick(edit_, Qt::Key_PageDown);
+  const int moved = view_->SelStart();
+  EXPECT_GT(moved, before);
+  EXPECT_EQ(view_->SelLength(), 0);
+  QTest::keyClick(edit_, Qt::Key_PageDown, Qt::ShiftModifier);
+  EXPECT_EQ(view_->SelStart(), moved);
+  EXPECT_GT(view_->SelLength(), 0);
+  // At the end of the text the caret goes to its very end.
+  edit_->verticalScrollBar()->setValue(edit_->verticalScrollBar()->maximum());
+  QTest::keyClick(edit_, Qt::Key_PageDown);
+  EXPECT_EQ(view_->SelStart(), view_->GetTextLen());
 }
 
 }  // namespace
