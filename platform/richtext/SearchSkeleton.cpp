@@ -1,8 +1,10 @@
 #include "platform/richtext/SearchSkeleton.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -93,39 +95,89 @@ struct StrictLetter {
   char16_t letter;
 };
 
+#if defined(__SSE2__)
+// Lanes of v (unsigned) within [first, last].
+inline __m128i InRange(__m128i v, char16_t first, char16_t last) {
+  const __m128i offset = _mm_sub_epi16(v, _mm_set1_epi16(static_cast<short>(first)));
+  const __m128i over = _mm_subs_epu16(offset, _mm_set1_epi16(static_cast<short>(last - first)));
+  return _mm_cmpeq_epi16(over, _mm_setzero_si128());
+}
+#endif
+
 }  // namespace
 
 bool SearchSkeleton::IsIgnored(char16_t c) { return FoldOrZero(c) == 0; }
 
-char16_t SearchSkeleton::Folded(char16_t c) {
-  const char16_t f = FoldOrZero(c);
-  return f == 0 ? c : f;
-}
-
 void SearchSkeleton::Build(QStringView text) {
   const qsizetype n = text.size();
   letters_.resize(static_cast<std::size_t>(n));
-  positions_.resize(static_cast<std::size_t>(n));
+  gaps_.clear();
+  text_length_ = static_cast<int>(n);
   const char16_t* in = text.utf16();
   char16_t* letters = letters_.data();
-  int* positions = positions_.data();
-  std::size_t kept = 0;
-  for (qsizetype i = 0; i < n; ++i) {
-    const char16_t f = FoldOrZero(in[i]);
-    // Written whether kept or not, so the loop has no branch on the character.
-    letters[kept] = f;
-    positions[kept] = static_cast<int>(i);
-    kept += f != 0;
+  qsizetype kept = 0;
+  int skipped = 0;
+  const auto fold_one = [&](char16_t c) {
+    const char16_t f = FoldOrZero(c);
+    if (f != 0) {
+      letters[kept++] = f;
+    } else if (!gaps_.empty() && gaps_.back().letter == kept) {
+      gaps_.back().skipped = ++skipped;
+    } else {
+      gaps_.push_back(Gap{static_cast<int>(kept), ++skipped});
+    }
+  };
+  qsizetype i = 0;
+#if defined(__SSE2__)
+  // Eight characters at a time where none can be passed over; the alefs folded on the way.
+  // The ranges tested are wider than the marks (the Arabic comma, Persian letters): such a
+  // block takes the exact way, one character at a time.
+  const __m128i plain_alef = _mm_set1_epi16(static_cast<short>(kPlainAlef));
+  for (; i + 8 <= n; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    const __m128i suspect =
+        _mm_or_si128(_mm_or_si128(InRange(v, 0x0591, 0x061A), InRange(v, 0x0640, 0x0640)),
+                     _mm_or_si128(InRange(v, 0x064B, 0x065F), InRange(v, 0x0670, kTableLast)));
+    if (_mm_movemask_epi8(suspect) != 0) {
+      for (qsizetype j = i; j < i + 8; ++j) fold_one(in[j]);
+      continue;
+    }
+    const __m128i alef =
+        _mm_andnot_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(0x0624)), InRange(v, 0x0622, 0x0625));
+    const __m128i folded = _mm_or_si128(_mm_and_si128(alef, plain_alef), _mm_andnot_si128(alef, v));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(letters + kept), folded);
+    kept += 8;
   }
-  letters_.resize(kept);
-  positions_.resize(kept);
+#endif
+  for (; i < n; ++i) fold_one(in[i]);
+  letters_.resize(static_cast<std::size_t>(kept));
+}
+
+int SearchSkeleton::TextPosition(qsizetype k) const {
+  const auto after =
+      std::upper_bound(gaps_.begin(), gaps_.end(), k,
+                       [](qsizetype letter, const Gap& g) { return letter < g.letter; });
+  return static_cast<int>(k) + (after == gaps_.begin() ? 0 : std::prev(after)->skipped);
+}
+
+std::pair<qsizetype, std::size_t> SearchSkeleton::LetterAtOrAfter(int p) const {
+  // The last run whose following letter stands at or before p; letters after it stand one per
+  // text position up to the next run.
+  const auto next = std::upper_bound(gaps_.begin(), gaps_.end(), p, [](int position, const Gap& g) {
+    return position < g.letter + g.skipped;
+  });
+  const std::size_t runs = static_cast<std::size_t>(next - gaps_.begin());
+  if (p >= text_length_) return {static_cast<qsizetype>(letters_.size()), runs};
+  const int skipped = next == gaps_.begin() ? 0 : std::prev(next)->skipped;
+  qsizetype k = p - skipped;
+  if (next != gaps_.end()) k = std::min<qsizetype>(k, next->letter);
+  return {k, runs};
 }
 
 TextMatch SearchSkeleton::Find(QStringView text, QStringView query, int start, int end,
                                bool match_case) const {
-  std::u16string key;
-  key.reserve(static_cast<std::size_t>(query.size()));
-  std::vector<StrictLetter> strict;
+  QVarLengthArray<char16_t, 64> key;
+  QVarLengthArray<StrictLetter, 8> strict;
   for (const QChar q : query) {
     const char16_t c = q.unicode();
     const char16_t f = FoldOrZero(c);
@@ -134,27 +186,33 @@ TextMatch SearchSkeleton::Find(QStringView text, QStringView query, int start, i
     key.push_back(f);
   }
   if (key.empty() || start >= end) return {};
-  const auto first = std::lower_bound(positions_.begin(), positions_.end(), start);
-  const auto last = std::lower_bound(first, positions_.end(), end);
-  const qsizetype range_end = last - positions_.begin();
+  const qsizetype range_end =
+      end >= text_length_ ? static_cast<qsizetype>(letters_.size()) : LetterAtOrAfter(end).first;
   const QStringView letters(letters_.data(), static_cast<qsizetype>(letters_.size()));
-  const QStringView needle(key.data(), static_cast<qsizetype>(key.size()));
+  const QStringView needle(key.data(), key.size());
   const qsizetype m = needle.size();
-  for (qsizetype from = first - positions_.begin(); range_end - from >= m;) {
+  auto [from, runs] = LetterAtOrAfter(start);
+  // Where a letter at or after from stands: the runs are walked on from those before from, so a
+  // find-all passes each run once instead of searching the table again at every hit.
+  const auto position_of = [&](qsizetype k) {
+    while (runs < gaps_.size() && gaps_[runs].letter <= k) ++runs;
+    return static_cast<int>(k) + (runs == 0 ? 0 : gaps_[runs - 1].skipped);
+  };
+  while (range_end - from >= m) {
     const QStringView hay = letters.mid(from, range_end - from);
     const qsizetype found =
         match_case ? FindExact(hay, needle) : hay.indexOf(needle, 0, Qt::CaseInsensitive);
     if (found < 0) return {};
     const qsizetype k = from + found;
     const bool alefs_agree = std::all_of(strict.begin(), strict.end(), [&](const StrictLetter& s) {
-      return text[positions_[static_cast<std::size_t>(k + s.index)]] == QChar(s.letter);
+      return text[TextPosition(k + s.index)] == QChar(s.letter);
     });
     if (!alefs_agree) {
       from = k + 1;
       continue;
     }
-    const int position = positions_[static_cast<std::size_t>(k)];
-    int after = positions_[static_cast<std::size_t>(k + m - 1)] + 1;
+    const int position = position_of(k);
+    int after = position_of(k + m - 1) + 1;
     while (after < end && IsIgnored(text[after].unicode())) ++after;
     return TextMatch{position, after - position};
   }

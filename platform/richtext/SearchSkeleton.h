@@ -2,6 +2,7 @@
 
 #include <QStringView>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -21,8 +22,6 @@ class SearchSkeleton {
  public:
   // A mark or the tatweel: passed over in the text and in the query alike.
   static bool IsIgnored(char16_t c);
-  // The letter c is compared as: the alef forms become the plain alef, the rest stay.
-  static char16_t Folded(char16_t c);
 
   void Build(QStringView text);
 
@@ -34,8 +33,22 @@ class SearchSkeleton {
   TextMatch Find(QStringView text, QStringView query, int start, int end, bool match_case) const;
 
  private:
-  std::u16string letters_;      // the text without what is passed over, alefs folded
-  std::vector<int> positions_;  // positions_[i]: where letters_[i] stands in the text
+  // A run of passed-over characters in the text: the index in letters_ of the letter after it,
+  // and how many characters have been passed over before that letter, this run included.
+  // Marks are a few in a hundred characters, so the runs are a short table beside the text.
+  struct Gap {
+    int letter;
+    int skipped;
+  };
+
+  // Where letter k stands in the text.
+  int TextPosition(qsizetype k) const;
+  // The first letter standing at or after text position p, and how many runs lie before it.
+  std::pair<qsizetype, std::size_t> LetterAtOrAfter(int p) const;
+
+  std::u16string letters_;  // the text without what is passed over, alefs folded
+  std::vector<Gap> gaps_;   // in the order of the text
+  int text_length_ = 0;
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <random>
 #include <vector>
 
 #include "platform/richtext/SearchSkeleton.h"
@@ -200,6 +201,64 @@ TEST(LooseFind, TheFoldedTextFollowsTheModelAsItGrows) {
   TextModel copy = m;
   copy.AppendModel(ModelOf(QStringLiteral(" دكان")));
   EXPECT_EQ(copy.Find(QStringLiteral("دكان"), 0, copy.Length(), true), 5);
+}
+
+// The match as a reader would find it by hand: from each letter in turn, the text and the
+// query are walked side by side, each passing over its marks, until the query is used up.
+TextMatch ReferenceFind(const QString& text, const QString& query, int start, int end) {
+  const auto passed = [](QChar c) { return platform::SearchSkeleton::IsIgnored(c.unicode()); };
+  const auto same = [](QChar q, QChar t) {
+    const QString alefs = QStringLiteral("آأإٱ");
+    return q == t || (q == u'ا' && alefs.contains(t));
+  };
+  bool letters = false;
+  for (const QChar q : query) letters = letters || !passed(q);
+  if (!letters) return {};
+  for (int s = start; s < end; ++s) {
+    if (passed(text[s])) continue;
+    int t = s, q = 0, last = -1;
+    for (;;) {
+      while (q < query.size() && passed(query[q])) ++q;
+      if (q == query.size()) break;
+      while (t < end && passed(text[t])) ++t;
+      if (t == end || !same(query[q], text[t])) break;
+      last = t++;
+      ++q;
+    }
+    if (q != query.size()) continue;
+    int after = last + 1;
+    while (after < end && passed(text[after])) ++after;
+    return TextMatch{s, after - s};
+  }
+  return {};
+}
+
+TEST(LooseFind, AgreesWithAFindByHandOnRandomTextsQueriesAndRanges) {
+  // Letters, alef forms, marks, a tatweel, a space and a Latin letter; texts long enough for the
+  // folding's eight characters at a time.
+  const QString alphabet = QStringLiteral("ابأإتَّـ a\u064B");
+  std::mt19937 random(13);
+  const auto pick = [&](int length) {
+    QString s;
+    for (int i = 0; i < length; ++i)
+      s += alphabet[static_cast<int>(random() % static_cast<unsigned>(alphabet.size()))];
+    return s;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    const QString text = pick(static_cast<int>(random() % 60));
+    const QString query = pick(1 + static_cast<int>(random() % 4));
+    const TextModel m = ModelOf(text);
+    const int start = text.isEmpty() ? 0 : static_cast<int>(random() % text.size());
+    const int length = static_cast<int>(random() % (text.size() - start + 1));
+    const TextMatch expected = ReferenceFind(text, query, start, start + length);
+    const TextMatch found = m.FindMatch(query, start, length, true);
+    ASSERT_EQ(found.position, expected.position)
+        << "text " << text.toStdString() << " query " << query.toStdString() << " from " << start
+        << " for " << length;
+    ASSERT_EQ(found.length, expected.length)
+        << "text " << text.toStdString() << " query " << query.toStdString() << " from " << start
+        << " for " << length;
+  }
 }
 
 TEST(LooseFind, ExactlyTheListedMarksAndTheTatweelArePassedOver) {
