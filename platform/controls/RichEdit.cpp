@@ -177,7 +177,11 @@ void TRichEditLines::Replaced() {
   impl->found_length = 0;
   impl->scroll_pending = false;
   impl->document_current = false;
-  if (impl->edit && impl->edit->isVisible()) impl->Render();
+  if (impl->edit && impl->edit->isVisible()) {
+    impl->Render();
+    // Painted at once, before the toolkit's layout timer can run a step ahead of the paint.
+    impl->edit->viewport()->repaint();
+  }
 }
 
 int TRichEditLines::Count() const { return owner_->Model().LineCount(); }
