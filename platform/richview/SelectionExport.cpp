@@ -34,6 +34,10 @@ QString Style(const CharFormat& f) {
   if (f.highlight.IsValid())
     css += QStringLiteral(";background-color:") +
            QColor(f.highlight.red, f.highlight.green, f.highlight.blue).name();
+  if (f.position == ScriptPosition::kSuperscript) css += QStringLiteral(";vertical-align:super");
+  if (f.position == ScriptPosition::kSubscript) css += QStringLiteral(";vertical-align:sub");
+  if (f.position == ScriptPosition::kBaseline && f.raise_half_points != 0)
+    css += QStringLiteral(";vertical-align:%1pt").arg(f.raise_half_points / 2.0);
   return css;
 }
 

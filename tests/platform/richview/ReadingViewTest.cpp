@@ -4,10 +4,12 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -153,6 +155,21 @@ TEST_F(ReadingView, SuperscriptIsDrawnSmallerAndHigherSubscriptSmallerAndLower) 
   EXPECT_LT(sub.bottom - sub.top, height * 0.8);
   EXPECT_LT(sup.bottom, text.bottom - height / 5) << "raised";
   EXPECT_GT(sub.bottom, text.bottom + 2) << "lowered";
+}
+
+// A copied note mark stays raised where the copy is pasted as rich text.
+TEST_F(ReadingView, CopiedRaisedAndLoweredRunsKeepTheirPlaceInTheHtml) {
+  ShowRtf("\\pard\\rtlpar\\f0 a{\\super 1}b{\\sub 2}c{\\up6 3}d{\\dn4 4}e");
+  view_->SetSelStart(0);
+  view_->SetSelLength(view_->GetTextLen());
+  view_->CopyToClipboard();
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  const QString html = data->html();
+  for (const char* style : {"vertical-align:super\">1<", "vertical-align:sub\">2<",
+                            "vertical-align:3pt\">3<", "vertical-align:-2pt\">4<"})
+    EXPECT_TRUE(html.contains(QString::fromLatin1(style))) << style << "\n" << html.toStdString();
+  EXPECT_FALSE(html.contains(QStringLiteral("vertical-align:super\">a")));
 }
 
 // Notes gathered at the end of the text: the empty paragraph before them draws a short rule on
