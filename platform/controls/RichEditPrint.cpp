@@ -28,7 +28,7 @@ struct PrintedLine {
 
 std::vector<PrintedLine> LinesOf(QTextDocument& document, const TextModel& model) {
   std::vector<PrintedLine> lines;
-  const std::vector<Paragraph>& paragraphs = model.Paragraphs();
+  const ParagraphList paragraphs = model.Paragraphs();
   // One block per paragraph; otherwise count every block end as the view's CR LF.
   const bool one_block_each = document.blockCount() == static_cast<int>(paragraphs.size());
   QAbstractTextDocumentLayout* layout = document.documentLayout();

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 
 namespace platform {
 
 void RtfColorTable::Begin() {
-  colors_.clear();
+  given_entries_.clear();
+  count_ = 0;
   ClearEntry();
 }
 
@@ -26,13 +28,18 @@ void RtfColorTable::SetBlue(int value) {
 }
 
 void RtfColorTable::EndEntry() {
-  colors_.push_back(given_ ? TextColor::Rgb(red_, green_, blue_) : TextColor());
+  if (given_) given_entries_.push_back(Entry{count_, TextColor::Rgb(red_, green_, blue_)});
+  if (count_ < std::numeric_limits<int>::max()) ++count_;
   ClearEntry();
 }
 
 TextColor RtfColorTable::At(int index) const {
-  if (index <= 0 || static_cast<std::size_t>(index) >= colors_.size()) return TextColor();
-  return colors_[static_cast<std::size_t>(index)];
+  if (index <= 0) return TextColor();
+  const auto it =
+      std::lower_bound(given_entries_.begin(), given_entries_.end(), index,
+                       [](const Entry& entry, int wanted) { return entry.index < wanted; });
+  if (it == given_entries_.end() || it->index != index) return TextColor();
+  return it->color;
 }
 
 void RtfColorTable::ClearEntry() {

@@ -24,7 +24,14 @@ class RtfColorTable {
  private:
   void ClearEntry();
 
-  std::vector<TextColor> colors_;
+  // Only the entries that give a colour are kept, in the order of their indices: a table of bare
+  // semicolons, however long, costs nothing.
+  struct Entry {
+    int index;
+    TextColor color;
+  };
+  std::vector<Entry> given_entries_;
+  int count_ = 0;
   int red_ = 0;
   int green_ = 0;
   int blue_ = 0;

@@ -54,10 +54,15 @@ void TextModel::Clear() {
   AddCharFormat(CharFormat{});
   AddParagraphFormat(ParagraphFormat{});
   runs_.clear();
-  paragraphs_.assign(1, Paragraph{0, 0, 0});
+  paragraph_starts_.assign(1, 0);
+  paragraph_format_runs_.assign(1, ParagraphFormatRun{0, 0});
 }
 
 void TextModel::Reserve(int characters) { text_.reserve(characters); }
+
+void TextModel::ReserveParagraphs(int paragraphs) {
+  paragraph_starts_.reserve(static_cast<std::size_t>(std::max(paragraphs, 1)));
+}
 
 int TextModel::AddCharFormat(const CharFormat& format) {
   return AddFormat(format, char_formats_, char_index_);
@@ -78,25 +83,53 @@ void TextModel::Append(QStringView text, int char_format) {
     runs_.back().length += length;
   else
     runs_.push_back(TextRun{start, length, char_format});
-  paragraphs_.back().length += length;
 }
 
 void TextModel::Append(QChar c, int char_format) { Append(QStringView(&c, 1), char_format); }
 
 void TextModel::EndParagraph(int paragraph_format) {
-  paragraphs_.back().format = paragraph_format;
+  // The new paragraph takes the same format, which the last stretch already gives it.
+  SetFormatOfLastParagraph(paragraph_format);
   text_.append(u'\r');
   text_.append(u'\n');
   skeleton_current_ = false;
-  paragraphs_.push_back(Paragraph{Length(), 0, paragraph_format});
+  paragraph_starts_.push_back(Length());
 }
 
 void TextModel::SetLastParagraphFormat(int paragraph_format) {
-  paragraphs_.back().format = paragraph_format;
+  SetFormatOfLastParagraph(paragraph_format);
+}
+
+void TextModel::SetFormatOfLastParagraph(int paragraph_format) {
+  const int last = ParagraphCount() - 1;
+  auto& stretches = paragraph_format_runs_;
+  if (stretches.back().first == last) {
+    if (stretches.size() > 1 && stretches[stretches.size() - 2].format == paragraph_format)
+      stretches.pop_back();
+    else
+      stretches.back().format = paragraph_format;
+  } else if (stretches.back().format != paragraph_format) {
+    stretches.push_back(ParagraphFormatRun{last, paragraph_format});
+  }
+}
+
+Paragraph TextModel::ParagraphOf(int index) const {
+  const auto stretch =
+      std::upper_bound(paragraph_format_runs_.begin(), paragraph_format_runs_.end(), index,
+                       [](int i, const ParagraphFormatRun& run) { return i < run.first; });
+  return Paragraph{paragraph_starts_[static_cast<std::size_t>(index)], ParagraphLength(index),
+                   std::prev(stretch)->format};
+}
+
+int TextModel::ParagraphLength(int index) const {
+  const auto i = static_cast<std::size_t>(index);
+  const int end = index + 1 < ParagraphCount() ? paragraph_starts_[i + 1] - 2 : Length();
+  return end - paragraph_starts_[i];
 }
 
 void TextModel::AppendModel(const TextModel& other) {
   const int offset = Length();
+  const bool open_empty = ParagraphLength(ParagraphCount() - 1) == 0;
   text_.append(other.text_);
   skeleton_current_ = false;
   std::vector<int> char_map(other.char_formats_.size());
@@ -113,44 +146,47 @@ void TextModel::AppendModel(const TextModel& other) {
     else
       runs_.push_back(TextRun{run.start + offset, run.length, format});
   }
-  Paragraph& open = paragraphs_.back();
-  const Paragraph& first = other.paragraphs_.front();
-  if (open.length == 0) open.format = paragraph_map[static_cast<std::size_t>(first.format)];
-  open.length += first.length;
-  for (std::size_t i = 1; i < other.paragraphs_.size(); ++i) {
-    const Paragraph& p = other.paragraphs_[i];
-    paragraphs_.push_back(
-        Paragraph{p.start + offset, p.length, paragraph_map[static_cast<std::size_t>(p.format)]});
+  const ParagraphList theirs = other.Paragraphs();
+  if (open_empty)
+    SetFormatOfLastParagraph(paragraph_map[static_cast<std::size_t>(theirs.front().format)]);
+  paragraph_starts_.reserve(paragraph_starts_.size() + theirs.size() - 1);
+  for (std::size_t i = 1; i < theirs.size(); ++i) {
+    const Paragraph p = theirs[i];
+    paragraph_starts_.push_back(p.start + offset);
+    SetFormatOfLastParagraph(paragraph_map[static_cast<std::size_t>(p.format)]);
   }
 }
 
 int TextModel::ToDocumentPosition(int position) const {
   const int p = ParagraphAt(position);
-  const Paragraph& para = paragraphs_[static_cast<std::size_t>(p)];
-  return para.start - p + std::clamp(position - para.start, 0, para.length);
+  const int start = paragraph_starts_[static_cast<std::size_t>(p)];
+  return start - p + std::clamp(position - start, 0, ParagraphLength(p));
 }
 
 int TextModel::FromDocumentPosition(int position) const {
   // Paragraph i starts at start - i in the document: each earlier end is one character there.
-  const Paragraph* first = paragraphs_.data();
-  const auto it = std::upper_bound(paragraphs_.begin(), paragraphs_.end(), position,
-                                   [first](int pos, const Paragraph& p) {
-                                     return pos < p.start - static_cast<int>(&p - first);
-                                   });
-  const int i = it == paragraphs_.begin() ? 0 : static_cast<int>(it - paragraphs_.begin()) - 1;
-  const Paragraph& para = paragraphs_[static_cast<std::size_t>(i)];
-  return para.start + std::clamp(position - (para.start - i), 0, para.length);
+  int low = 0, high = ParagraphCount();  // the first paragraph starting after position
+  while (low < high) {
+    const int mid = low + (high - low) / 2;
+    if (position < paragraph_starts_[static_cast<std::size_t>(mid)] - mid)
+      high = mid;
+    else
+      low = mid + 1;
+  }
+  const int i = std::max(low - 1, 0);
+  const int start = paragraph_starts_[static_cast<std::size_t>(i)];
+  return start + std::clamp(position - (start - i), 0, ParagraphLength(i));
 }
 
 int TextModel::LineCount() const {
-  const int n = static_cast<int>(paragraphs_.size());
-  return paragraphs_.back().length == 0 ? n - 1 : n;
+  const int n = ParagraphCount();
+  return ParagraphLength(n - 1) == 0 ? n - 1 : n;
 }
 
 QStringView TextModel::Line(int index) const {
-  if (index < 0 || static_cast<std::size_t>(index) >= paragraphs_.size()) return {};
-  const Paragraph& p = paragraphs_[static_cast<std::size_t>(index)];
-  return QStringView(text_).mid(p.start, p.length);
+  if (index < 0 || index >= ParagraphCount()) return {};
+  return QStringView(text_).mid(paragraph_starts_[static_cast<std::size_t>(index)],
+                                ParagraphLength(index));
 }
 
 TextMatch TextModel::FindMatch(QStringView text, int start, int length, bool match_case) const {
@@ -164,9 +200,8 @@ TextMatch TextModel::FindMatch(QStringView text, int start, int length, bool mat
 }
 
 int TextModel::ParagraphAt(int position) const {
-  const auto it = std::upper_bound(paragraphs_.begin(), paragraphs_.end(), position,
-                                   [](int pos, const Paragraph& p) { return pos < p.start; });
-  return it == paragraphs_.begin() ? 0 : static_cast<int>(it - paragraphs_.begin()) - 1;
+  const auto it = std::upper_bound(paragraph_starts_.begin(), paragraph_starts_.end(), position);
+  return it == paragraph_starts_.begin() ? 0 : static_cast<int>(it - paragraph_starts_.begin()) - 1;
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringView>
 #include <cstddef>
+#include <iterator>
 #include <unordered_map>
 #include <vector>
 
@@ -67,6 +68,48 @@ struct Paragraph {
   int format;  // index into ParagraphFormats()
 };
 
+class TextModel;
+
+// The paragraphs of a model, read where the model keeps them. A model holds only where each
+// paragraph starts and, once for every stretch of paragraphs that share it, their format, so
+// that a document of empty paragraphs costs little more than its CR LF pairs; each Paragraph is
+// made when it is asked for.
+class ParagraphList {
+ public:
+  class Iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = Paragraph;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = Paragraph;
+    Paragraph operator*() const;
+    Iterator& operator++() {
+      ++index_;
+      return *this;
+    }
+    bool operator==(const Iterator& other) const = default;
+
+   private:
+    friend class ParagraphList;
+    Iterator(const TextModel* model, std::size_t index) : model_(model), index_(index) {}
+    const TextModel* model_;
+    std::size_t index_;
+  };
+
+  std::size_t size() const;
+  Paragraph operator[](std::size_t index) const;
+  Paragraph front() const { return (*this)[0]; }
+  Paragraph back() const { return (*this)[size() - 1]; }
+  Iterator begin() const { return Iterator(model_, 0); }
+  Iterator end() const { return Iterator(model_, size()); }
+
+ private:
+  friend class TextModel;
+  explicit ParagraphList(const TextModel& model) : model_(&model) {}
+  const TextModel* model_;
+};
+
 // The content of a rich text view: plain UTF-16 text in which each paragraph end is the two
 // characters CR LF, the character runs and the paragraphs. There is always at least one
 // paragraph (an empty model has one empty paragraph).
@@ -79,7 +122,7 @@ class TextModel {
   const std::vector<CharFormat>& CharFormats() const { return char_formats_; }
   const std::vector<ParagraphFormat>& ParagraphFormats() const { return paragraph_formats_; }
   const std::vector<TextRun>& Runs() const { return runs_; }
-  const std::vector<Paragraph>& Paragraphs() const { return paragraphs_; }
+  ParagraphList Paragraphs() const { return ParagraphList(*this); }
 
   // The paragraph holding position (a position inside a CR LF belongs to the paragraph it ends).
   int ParagraphAt(int position) const;
@@ -105,6 +148,7 @@ class TextModel {
   // Building, in reading order.
   void Clear();
   void Reserve(int characters);
+  void ReserveParagraphs(int paragraphs);
   // Returns the index of the format, adding it when it is new.
   int AddCharFormat(const CharFormat& format);
   int AddParagraphFormat(const ParagraphFormat& format);
@@ -118,11 +162,24 @@ class TextModel {
   void AppendModel(const TextModel& other);
 
  private:
+  friend class ParagraphList;
+  // Paragraphs from first on, up to the next entry, have format.
+  struct ParagraphFormatRun {
+    int first;
+    int format;
+  };
+
+  int ParagraphCount() const { return static_cast<int>(paragraph_starts_.size()); }
+  Paragraph ParagraphOf(int index) const;
+  int ParagraphLength(int index) const;
+  void SetFormatOfLastParagraph(int paragraph_format);
+
   QString text_;
   std::vector<CharFormat> char_formats_;
   std::vector<ParagraphFormat> paragraph_formats_;
   std::vector<TextRun> runs_;
-  std::vector<Paragraph> paragraphs_;
+  std::vector<int> paragraph_starts_;
+  std::vector<ParagraphFormatRun> paragraph_format_runs_;
   // Format hash to index, so that a document with many distinct formats costs no quadratic
   // search.
   std::unordered_multimap<std::size_t, int> char_index_;
@@ -131,5 +188,15 @@ class TextModel {
   mutable SearchSkeleton skeleton_;
   mutable bool skeleton_current_ = false;
 };
+
+inline std::size_t ParagraphList::size() const {
+  return static_cast<std::size_t>(model_->ParagraphCount());
+}
+inline Paragraph ParagraphList::operator[](std::size_t index) const {
+  return model_->ParagraphOf(static_cast<int>(index));
+}
+inline Paragraph ParagraphList::Iterator::operator*() const {
+  return model_->ParagraphOf(static_cast<int>(index_));
+}
 
 }  // namespace platform

@@ -109,7 +109,7 @@ QString WithoutBlockBreaks(QStringView text) {
 void FillTextDocument(QTextDocument& doc, const TextModel& model, double text_scale) {
   doc.clear();
   const std::vector<ParagraphFormat>& pformats = model.ParagraphFormats();
-  const std::vector<Paragraph>& paragraphs = model.Paragraphs();
+  const ParagraphList paragraphs = model.Paragraphs();
   QTextOption option = doc.defaultTextOption();
   option.setTextDirection(pformats[paragraphs.front().format].rtl ? Qt::RightToLeft
                                                                   : Qt::LeftToRight);

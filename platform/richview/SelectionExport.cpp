@@ -55,7 +55,7 @@ QString SelectionExport::Html(const TextModel& model, int start, int length) {
   const int end = std::min(start + std::max(length, 0), model.Length());
   QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body>");
   if (start >= end) return html + QStringLiteral("</body></html>");
-  const std::vector<Paragraph>& paragraphs = model.Paragraphs();
+  const ParagraphList paragraphs = model.Paragraphs();
   const std::vector<TextRun>& runs = model.Runs();
   const QString& text = model.Text();
   const int first = model.ParagraphAt(start);

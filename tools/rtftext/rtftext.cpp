@@ -5,8 +5,10 @@
 //   rtftext --lines FILE      the line count, then the lines
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 #include "platform/base/Exception.h"
 #include "platform/richtext/DocumentLoader.h"
@@ -14,9 +16,17 @@
 
 namespace {
 
-void Write(const QString& text) {
-  const QByteArray utf8 = text.toUtf8();
-  std::fwrite(utf8.constData(), 1, static_cast<std::size_t>(utf8.size()), stdout);
+// Written a stretch at a time, so that a long text needs no second, UTF-8 copy of itself.
+void Write(QStringView text) {
+  constexpr qsizetype kStretch = 1 << 16;
+  while (!text.isEmpty()) {
+    qsizetype n = std::min(text.size(), kStretch);
+    // A surrogate pair stays whole.
+    if (n < text.size() && text[n - 1].isHighSurrogate()) --n;
+    const QByteArray utf8 = text.first(n).toUtf8();
+    std::fwrite(utf8.constData(), 1, static_cast<std::size_t>(utf8.size()), stdout);
+    text = text.sliced(n);
+  }
 }
 
 int Usage() {
@@ -24,9 +34,7 @@ int Usage() {
   return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   // No application object: the tool only reads a file, and making one would be most of its
   // run (plugin and locale set-up).
   QStringList args;
@@ -47,13 +55,8 @@ int main(int argc, char** argv) {
   }
 
   platform::TextModel model;
-  try {
-    // The view a chapter is read in is right to left; plain text takes that direction.
-    platform::DocumentLoader::LoadFile(path, true, model);
-  } catch (const platform::Exception& e) {
-    std::fprintf(stderr, "rtftext: %s\n", e.what());
-    return 1;
-  }
+  // The view a chapter is read in is right to left; plain text takes that direction.
+  platform::DocumentLoader::LoadFile(path, true, model);
 
   switch (mode) {
     case Mode::kText:
@@ -72,9 +75,26 @@ int main(int argc, char** argv) {
     case Mode::kLines: {
       const int count = model.LineCount();
       std::printf("%d\n", count);
-      for (int i = 0; i < count; ++i) Write(model.Line(i).toString() + u'\n');
+      for (int i = 0; i < count; ++i) {
+        Write(model.Line(i));
+        std::fputc('\n', stdout);
+      }
       break;
     }
   }
   return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Every failure is a message and exit code 1, running out of memory included.
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "rtftext: %s\n", e.what());
+  } catch (...) {
+    std::fputs("rtftext: unexpected failure\n", stderr);
+  }
+  return 1;
 }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <string>
+#include <vector>
 
 #include "platform/richtext/DocumentLoader.h"
 #include "platform/richtext/RtfKeywords.h"
@@ -193,6 +194,24 @@ TEST(RtfReader, CharacterFormattingFollowsTheGroupsAndPlain) {
   EXPECT_FALSE(FormatAt(m, 3).underline);
   EXPECT_TRUE(FormatAt(m, 3).bold);
   EXPECT_EQ(FormatAt(m, 4), CharFormat{});
+}
+
+TEST(RtfReader, ColoursAreFoundByTheirIndexWhateverTheEmptyEntriesBeforeThem) {
+  const TextModel m =
+      Read("{\\rtf1{\\colortbl;;;\\red10\\green20\\blue30;;\\blue255;" + QByteArray(5000, ';') +
+           "\\green7;}{\\cf3 a}{\\cf4 b}{\\cf5 c}{\\cf5006 d}{\\cf5007 e}{\\cf2 f}}");
+  ASSERT_EQ(m.Text(), QStringLiteral("abcdef"));
+  EXPECT_EQ(FormatAt(m, 0).color, TextColor::Rgb(10, 20, 30));
+  EXPECT_FALSE(FormatAt(m, 1).color.IsValid()) << "an entry without components is automatic";
+  EXPECT_EQ(FormatAt(m, 2).color, TextColor::Rgb(0, 0, 255));
+  EXPECT_EQ(FormatAt(m, 3).color, TextColor::Rgb(0, 7, 0));
+  EXPECT_FALSE(FormatAt(m, 4).color.IsValid()) << "beyond the table";
+  EXPECT_FALSE(FormatAt(m, 5).color.IsValid());
+  // A second table replaces the first.
+  const TextModel again =
+      Read("{\\rtf1{\\colortbl;\\red1;}{\\colortbl;;\\red2;}{\\cf1 a}{\\cf2 b}}");
+  EXPECT_FALSE(FormatAt(again, 0).color.IsValid());
+  EXPECT_EQ(FormatAt(again, 1).color, TextColor::Rgb(2, 0, 0));
 }
 
 // Raised and lowered text: \super and \sub set a script position, \up and \dn shift the
@@ -433,6 +452,78 @@ TEST(TextModel, FindAgreesWithAPlainScanAtEveryOffsetAndLength) {
     }
   }
 }
+
+// Paragraphs built one by one, with formats that stay, change, and come back, and a second
+// model appended: each paragraph keeps its own start, length and format.
+struct ParagraphStep {
+  const char* text;  // appended to the open paragraph
+  int format;        // the format it ends with; -1: it stays open
+};
+
+class ParagraphsOfAModel : public testing::TestWithParam<std::vector<ParagraphStep>> {};
+
+TEST_P(ParagraphsOfAModel, KeepTheirStartLengthAndFormat) {
+  TextModel m;
+  std::vector<platform::Paragraph> expected;
+  int start = 0;
+  ParagraphFormat right;
+  right.alignment = ParagraphAlignment::kRight;
+  right.rtl = true;
+  ParagraphFormat centre;
+  centre.alignment = ParagraphAlignment::kCenter;
+  const int formats[] = {m.AddParagraphFormat({}), m.AddParagraphFormat(right),
+                         m.AddParagraphFormat(centre)};
+  for (const ParagraphStep& step : GetParam()) {
+    const QString text = QString::fromLatin1(step.text);
+    m.Append(text, 0);
+    if (step.format < 0) continue;
+    m.EndParagraph(formats[step.format]);
+    expected.push_back({start, static_cast<int>(text.size()), formats[step.format]});
+    start += static_cast<int>(text.size()) + 2;
+  }
+  m.SetLastParagraphFormat(formats[2]);
+  expected.push_back({start, m.Length() - start, formats[2]});
+  const platform::ParagraphList paragraphs = m.Paragraphs();
+  ASSERT_EQ(paragraphs.size(), expected.size());
+  std::size_t i = 0;
+  for (const platform::Paragraph& p : paragraphs) {
+    EXPECT_EQ(p.start, expected[i].start) << i;
+    EXPECT_EQ(p.length, expected[i].length) << i;
+    EXPECT_EQ(p.format, expected[i].format) << i;
+    EXPECT_EQ(m.ParagraphAt(p.start + p.length), static_cast<int>(i));
+    ++i;
+  }
+
+  // A model appended continues the open paragraph (taking its format only when that one is
+  // empty), and its other paragraphs keep theirs.
+  TextModel notes;
+  const int notes_right = notes.AddParagraphFormat(right);
+  notes.Append(QStringLiteral("n1"), 0);
+  notes.EndParagraph(notes_right);
+  notes.Append(QStringLiteral("n2"), 0);
+  notes.SetLastParagraphFormat(notes.AddParagraphFormat({}));
+  const int before = m.Length();
+  const bool open_was_empty = expected.back().length == 0;
+  m.AppendModel(notes);
+  const platform::ParagraphList all = m.Paragraphs();
+  ASSERT_EQ(all.size(), expected.size() + 1);
+  const platform::Paragraph open = all[expected.size() - 1];
+  EXPECT_EQ(open.length, expected.back().length + 2);
+  EXPECT_EQ(open.format, open_was_empty ? formats[1] : formats[2]);
+  EXPECT_EQ(all.back().start, before + 4);
+  EXPECT_EQ(all.back().length, 2);
+  EXPECT_EQ(all.back().format, formats[0]);
+  for (std::size_t k = 0; k + 1 < expected.size(); ++k)
+    EXPECT_EQ(all[k].format, expected[k].format);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stretches, ParagraphsOfAModel,
+    testing::Values(std::vector<ParagraphStep>{},
+                    std::vector<ParagraphStep>{{"one", 0}, {"two", 0}, {"", 0}, {"four", -1}},
+                    std::vector<ParagraphStep>{{"a", 1}, {"b", 0}, {"c", 1}, {"d", 0}, {"", -1}},
+                    std::vector<ParagraphStep>{{"", 1}, {"", 1}, {"x", 2}, {"", 2}, {"y", 1}},
+                    std::vector<ParagraphStep>{{"a", 0}, {"b", 2}, {"c", 0}, {"d", -1}}));
 
 TEST(TextModel, LinesAreParagraphsWithoutAnEmptyLastOne) {
   EXPECT_EQ(Read("{\\rtf1}").LineCount(), 0);

@@ -1,9 +1,11 @@
 // rtftext, the publisher's check: the text, the occurrences and the lines the view holds.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "tests/support/TestSupport.h"
 
@@ -86,3 +88,97 @@ TEST(RtfText, FailuresGoToStandardErrorWithTheViewsMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// rtftext under an address-space limit: the program's own floor (its libraries, found on a tiny
+// file) plus what its input may take.
+ToolRun RtfTextWithin(rlim_t bytes, const QStringList& args) {
+  QProcess p;
+  p.setChildProcessModifier([bytes] {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_AS, &limit);
+  });
+  p.start(QStringLiteral(RTFTEXT_PATH), args);
+  EXPECT_TRUE(p.waitForFinished(60000));
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+          p.readAllStandardError()};
+}
+
+constexpr rlim_t kMiB = rlim_t{1} << 20;
+
+// The least address space, in steps of 4 MiB, in which rtftext reads a one-word document.
+rlim_t ProgramFloor(const QTemporaryDir& dir) {
+  static rlim_t floor = 0;
+  if (floor) return floor;
+  const QString tiny = dir.filePath(QStringLiteral("tiny.rtf"));
+  QFile f(tiny);
+  if (!f.open(QIODevice::WriteOnly)) return 0;
+  f.write("{\\rtf1 x}");
+  f.close();
+  for (rlim_t limit = 16 * kMiB; limit <= 1024 * kMiB; limit += 4 * kMiB)
+    if (RtfTextWithin(limit, {QStringLiteral("--lines"), tiny}).exit_code == 0)
+      return floor = limit;
+  return 0;
+}
+
+struct LargeInput {
+  const char* name;
+  std::function<QByteArray()> make;
+  const char* first_line;  // what --lines prints first: the line count
+};
+
+void PrintTo(const LargeInput& input, std::ostream* os) { *os << input.name; }
+
+class RtfTextMemory : public testing::TestWithParam<LargeInput> {};
+
+}  // namespace
+
+TEST_P(RtfTextMemory, ReadsWithinEightTimesItsInputAndSixtyFourMegabytes) {
+  QTemporaryDir dir;
+  const rlim_t floor = ProgramFloor(dir);
+  ASSERT_GT(floor, 0u) << "rtftext does not start at all";
+  const QByteArray bytes = GetParam().make();
+  const QString path = dir.filePath(QStringLiteral("large"));
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  ASSERT_EQ(f.write(bytes), bytes.size());
+  f.close();
+  const rlim_t allowed = floor + 8 * static_cast<rlim_t>(bytes.size()) + 64 * kMiB;
+  const ToolRun r = RtfTextWithin(allowed, {QStringLiteral("--lines"), path});
+  EXPECT_EQ(r.exit_code, 0) << r.err.toStdString();
+  EXPECT_EQ(r.out.left(r.out.indexOf('\n')), GetParam().first_line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, RtfTextMemory,
+    testing::Values(
+        LargeInput{"ColourTableOfSemicolons",
+                   [] { return "{\\rtf1{\\colortbl" + QByteArray(50'000'000, ';') + "}x}"; }, "1"},
+        LargeInput{"PlainLineFeeds", [] { return QByteArray(20'000'000, '\n'); }, "20000000"},
+        LargeInput{"RtfParagraphEnds",
+                   [] {
+                     QByteArray rtf = "{\\rtf1 ";
+                     for (int i = 0; i < 10'000'000; ++i) rtf += "\\\n";
+                     return rtf + "}";
+                   },
+                   "10000000"}),
+    [](const testing::TestParamInfo<LargeInput>& info) { return info.param.name; });
+
+TEST(RtfText, RunningOutOfMemoryIsAMessageAndExitCodeOne) {
+  QTemporaryDir dir;
+  const rlim_t floor = ProgramFloor(dir);
+  ASSERT_GT(floor, 0u);
+  const QString path = dir.filePath(QStringLiteral("lines.txt"));
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(QByteArray(20'000'000, '\n'));
+  f.close();
+  // Room for the file, not for the text it makes.
+  const ToolRun r = RtfTextWithin(floor + 32 * kMiB, {QStringLiteral("--lines"), path});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_TRUE(r.out.isEmpty());
+  EXPECT_EQ(r.err, "rtftext: std::bad_alloc\n");
+}
