@@ -8,15 +8,10 @@
 #include <cerrno>
 
 #include "platform/base/Exception.h"
+#include "platform/system/Files.h"
 
 namespace platform {
 namespace {
-
-bool IsPrivateDirectory(int fd) {
-  struct stat st {};
-  return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-         (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
-}
 
 // Whether a regular file at the name is locked by a writer that still has it open. Only a
 // regular file is opened, read-only: opening a device or a pipe could do something by itself.
@@ -36,9 +31,8 @@ TFileStream::TFileStream(const QString& path, Mode) {
   const qsizetype slash = path.lastIndexOf(u'/');
   const QByteArray dir = slash > 0 ? path.left(slash).toLocal8Bit() : QByteArray("/");
   name_ = path.mid(slash + 1).toLocal8Bit();
-  dir_fd_ = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  bool ok = dir_fd_ >= 0 && !name_.isEmpty() && IsPrivateDirectory(dir_fd_) &&
-            !HeldByAnotherWriter(dir_fd_, name_.constData());
+  dir_fd_ = OpenPrivateDirectory(dir.constData());
+  bool ok = dir_fd_ >= 0 && !name_.isEmpty() && !HeldByAnotherWriter(dir_fd_, name_.constData());
   if (ok) {
     // Removing first means a planted link, hard link, pipe or file of someone else's at the name
     // is never opened: the file below is always a new one.

@@ -232,6 +232,8 @@ TEST_P(UnsafeTempDir, IsNotWrittenIntoAndFailsWithTheCreationMessage) {
   EXPECT_EQ(MessageOf([&] { content::ExtractPlain("jpg", "image1", dir + "/1.jpg"); }),
             "Cannot create file " + dir + "/1.jpg");
   EXPECT_EQ(MessageOf([] { content::InflateChapter(1); }), "Cannot create file " + dir + "/5.rtf");
+  // Nor is anything removed from it, as the reader removes its files after loading them.
+  content::DeleteTempFile(dir + "/1.jpg");
   EXPECT_EQ(ReadFile(folder + "/1.jpg"), "precious");
   EXPECT_FALSE(QFile::exists(folder + "/5.rtf"));
   content::SetTempDirForTesting(temp.File("tmp"));
