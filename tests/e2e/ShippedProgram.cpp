@@ -97,6 +97,8 @@ QString ShippedProgram::AnswerBox(int timeout_ms, int wait_ms) {
           },
           timeout_ms))
     return {};
+  // The program writes the error before it shows the box; the pipe may bring it a moment later.
+  desktop::WaitUntil([&] { return Errors().size() > reported; }, 2000);
   if (wait_ms > 0) QTest::qWait(wait_ms);
   const QStringList errors = Errors();
   // The box is the innermost modal window: the window manager gives it the key.

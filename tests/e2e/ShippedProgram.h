@@ -6,9 +6,15 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <ostream>
 #include <vector>
 
 #include "tests/support/Desktop.h"
+
+// Messages and paths read as text in the tests' failures.
+inline void PrintTo(const QString& text, std::ostream* os) {
+  *os << '"' << text.toStdString() << '"';
+}
 
 namespace e2e {
 
