@@ -29,17 +29,15 @@ bool Address(const QByteArray& path, sockaddr_un& address) {
   return true;
 }
 
-// Tells the running copy that another one started; false when it could not be reached.
+// Tells the running copy that another one started; false when it could not be reached. The
+// connection is the whole message: once the running copy's socket has taken it, the running copy
+// will hear of it, so nothing needs to be sent or waited for.
 bool Notify(const QByteArray& path) {
   sockaddr_un address{};
   if (!Address(path, address)) return false;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
-  bool told = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  if (told) {
-    const char request = 'r';
-    told = ::send(fd, &request, 1, MSG_NOSIGNAL) == 1;
-  }
+  const bool told = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
   ::close(fd);
   return told;
 }
@@ -89,7 +87,7 @@ void TSingleInstance::Listen(std::function<void()> handler) {
 }
 
 void TSingleInstance::Accept() {
-  // Every connection is one start of another copy; what it sent does not matter.
+  // Every connection is one start of another copy.
   int started = 0;
   for (;;) {
     const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
