@@ -106,8 +106,10 @@ void TRichEdit::Impl::SetZoom(int percent) {
   Render();
   QTextCursor at(document.get());
   at.setPosition(model.ToDocumentPosition(top));
+  // Read before the scroll value: finding where the line lies lays the text out down to it.
+  const int y = edit->cursorRect(at).top();
   QScrollBar* bar = edit->verticalScrollBar();
-  bar->setValue(bar->value() + edit->cursorRect(at).top());
+  bar->setValue(bar->value() + y);
 }
 
 void TRichEdit::Impl::Render() {

@@ -336,6 +336,26 @@ TEST_F(ReadingView, SetZoomIsClampedAndSizeStepsFromBetweenTwoSteps) {
   EXPECT_EQ(view_->Zoom(), 100);
 }
 
+// The reader keeps their place: the character at the top of the view before a size change is
+// in the top line after it (lines break elsewhere at another size), and the selection stays.
+TEST_F(ReadingView, TheTextAtTheTopStaysThereWhenTheSizeChanges) {
+  ShowLongChapter();
+  view_->SetSelStart(100);
+  view_->SetSelLength(5);
+  QScrollBar* bar = edit_->verticalScrollBar();
+  bar->setValue(bar->maximum() / 2);
+  const QPoint top(edit_->viewport()->width() / 2, 0);
+  for (const int zoom : {200, 75, 300, 100}) {
+    const int position = edit_->cursorForPosition(top).position();
+    view_->SetZoom(zoom);
+    QTextCursor at(edit_->document());
+    at.setPosition(position);
+    EXPECT_NEAR(edit_->cursorRect(at).top(), 0, 1.0) << zoom;
+    EXPECT_EQ(view_->SelStart(), 100);
+    EXPECT_EQ(view_->SelLength(), 5);
+  }
+}
+
 // ---- Paging --------------------------------------------------------------------------------
 
 struct Line {
