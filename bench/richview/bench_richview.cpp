@@ -69,7 +69,8 @@ class PaintWatch : public QObject {
     if (e->type() == QEvent::Paint) ++paints;
     return false;
   }
-  // Waits for a paint after `before` paints were counted, without asking for one.
+  // Waits for the first paint after `before` paints were counted, without asking for one: the
+  // paint a load brings about, whether it came inside the load or from the event loop.
   void WaitPast(int before) {
     while (paints == before) QApplication::processEvents(QEventLoop::AllEvents, 5);
   }
@@ -106,10 +107,11 @@ void BM_OpenInShownView(benchmark::State& state) {
   PaintWatch watch(edit->viewport());
   watch.WaitForPaint();
   for (auto _ : state) {
+    const int before = watch.paints;
     QElapsedTimer timer;
     timer.start();
     view->Lines()->LoadFromFile(c.file);
-    watch.WaitForPaint();
+    watch.WaitPast(before);
     state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) * 1e-9);
     state.PauseTiming();
     watch.WaitForPaint();
@@ -148,8 +150,9 @@ void BM_BareTextEditFloor(benchmark::State& state) {
     option.setTextDirection(Qt::RightToLeft);
     doc->setDefaultTextOption(option);
     doc->setPlainText(text);
+    const int before = watch.paints;
     edit.setDocument(doc);
-    watch.WaitForPaint();
+    watch.WaitPast(before);
     state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) * 1e-9);
     state.PauseTiming();
     edit.setDocument(new QTextDocument(&edit));
