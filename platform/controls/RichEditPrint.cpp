@@ -10,6 +10,7 @@
 #include "platform/richtext/TextModel.h"
 #include "platform/richview/DocumentBuilder.h"
 #include "platform/richview/ParagraphRules.h"
+#include "platform/richview/PrintedLine.h"
 #include "platform/system/Printer.h"
 
 namespace platform {
@@ -18,12 +19,14 @@ namespace {
 
 constexpr qint64 kTwipsPerInch = 1440;
 
-// A laid-out line: where it lies in the document, and the view's position of its first
-// character.
+// A laid-out line: where it lies in the document, the view's position of its first character,
+// and which line of which block it is.
 struct PrintedLine {
   qreal top;
   qreal bottom;
   int first;
+  QTextBlock block;
+  int line;
 };
 
 std::vector<PrintedLine> LinesOf(QTextDocument& document, const TextModel& model) {
@@ -40,7 +43,8 @@ std::vector<PrintedLine> LinesOf(QTextDocument& document, const TextModel& model
     const QTextLayout* text = block.layout();
     for (int i = 0; i < text->lineCount(); ++i) {
       const QTextLine line = text->lineAt(i);
-      lines.push_back({top + line.y(), top + line.y() + line.height(), start + line.textStart()});
+      lines.push_back(
+          {top + line.y(), top + line.y() + line.height(), start + line.textStart(), block, i});
     }
   }
   return lines;
@@ -59,13 +63,14 @@ std::size_t PrintPage(QPainter& canvas, QTextDocument& document,
   canvas.save();
   canvas.setClipRect(area);
   canvas.translate(area.left(), area.top() - top);
-  QAbstractTextDocumentLayout::PaintContext context;
-  context.palette.setColor(QPalette::Text, Qt::black);
-  // The layout draws every line that touches the clip; keeping it half a pixel inside the page's
-  // lines leaves the next page's first line out.
-  context.clip = QRectF(0, top, area.width(), std::max<qreal>(bottom - top - 0.5, 0.5));
-  document.documentLayout()->draw(&canvas, context);
-  DrawParagraphRules(canvas, document, context.clip, Qt::black);
+  // The text layer first, beneath all of the page's ink.
+  for (std::size_t i = first; i < end; ++i) PaintPrintedText(canvas, lines[i].block, lines[i].line);
+  for (std::size_t i = first; i < end; ++i)
+    PaintPrintedLine(canvas, lines[i].block, lines[i].line, Qt::black);
+  // Half a pixel inside the page's lines, so that the next page's first rule stays out.
+  DrawParagraphRules(canvas, document,
+                     QRectF(0, top, area.width(), std::max<qreal>(bottom - top - 0.5, 0.5)),
+                     Qt::black);
   canvas.restore();
   return end;
 }

@@ -1,13 +1,14 @@
 #include "tests/print/PrintFixtures.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTest>
+#include <vector>
 
 #include "content/TempDir.h"
 #include "forms/book.h"
 #include "platform/controls/RichEdit.h"
-#include "platform/richview/FontMap.h"
 #include "tests/support/TestSupport.h"
 
 namespace testing_support {
@@ -50,10 +51,49 @@ QStringList Words(const QString& text) {
   return text.normalized(QString::NormalizationForm_KC).split(separators, Qt::SkipEmptyParts);
 }
 
-ScopedReadableFace::ScopedReadableFace() : previous_(platform::FontMap::BookFace()) {
-  platform::TRichEdit::SetBookFace(QStringLiteral("DejaVu Sans"));
+QStringList LetterWords(const QString& text) {
+  QStringList words;
+  QString word;
+  for (const QChar c : text.normalized(QString::NormalizationForm_KC)) {
+    if (c.isLetterOrNumber() || c.isMark()) {
+      word += c;
+    } else if (!word.isEmpty()) {
+      words << word;
+      word.clear();
+    }
+  }
+  if (!word.isEmpty()) words << word;
+  return words;
 }
 
-ScopedReadableFace::~ScopedReadableFace() { platform::TRichEdit::SetBookFace(previous_); }
+int WordsInOrder(const QStringList& expected, const QStringList& got) {
+  // Bit-parallel over the expected words, one bit per word: a chapter has thousands of words,
+  // too many for a table of every pair.
+  const qsizetype n = expected.size();
+  const qsizetype blocks = (n + 63) / 64;
+  QHash<QString, std::vector<quint64>> where;
+  for (qsizetype i = 0; i < n; ++i) {
+    std::vector<quint64>& bits = where[expected[i]];
+    if (bits.empty()) bits.assign(static_cast<std::size_t>(blocks), 0);
+    bits[static_cast<std::size_t>(i / 64)] |= quint64{1} << (i % 64);
+  }
+  std::vector<quint64> v(static_cast<std::size_t>(blocks), ~quint64{0});
+  for (const QString& word : got) {
+    const auto found = where.constFind(word);
+    if (found == where.constEnd()) continue;
+    const std::vector<quint64>& match = *found;
+    quint64 carry = 0;
+    for (std::size_t b = 0; b < v.size(); ++b) {
+      const quint64 u = v[b] & match[b];
+      const quint64 sum = v[b] + u + carry;
+      carry = (sum < v[b] || (carry && sum == v[b])) ? 1 : 0;
+      v[b] = sum | (v[b] - u);
+    }
+  }
+  int length = 0;
+  for (qsizetype i = 0; i < n; ++i)
+    if (!(v[static_cast<std::size_t>(i / 64)] >> (i % 64) & 1)) ++length;
+  return length;
+}
 
 }  // namespace testing_support

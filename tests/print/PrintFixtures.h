@@ -17,17 +17,14 @@ QString ArabicParagraphs(int paragraphs, int words_each, QStringList* words);
 // direction marks the text extractor adds dropped.
 QStringList Words(const QString& text);
 
-// Prints in a face whose joined letters the PDF maps back to text while it lives. The book face
-// maps its joined forms to no characters, so its Arabic cannot be read back from a PDF.
-class ScopedReadableFace {
- public:
-  ScopedReadableFace();
-  ~ScopedReadableFace();
-  ScopedReadableFace(const ScopedReadableFace&) = delete;
-  ScopedReadableFace& operator=(const ScopedReadableFace&) = delete;
+// The words of a text as letters, marks and digits, folded as Words folds them; every other
+// sign parts them. A PDF reader takes a line's punctuation into reading order by rules of its
+// own (the Arabic comma counts as a separator of numbers, moved with the spaces beside it), so
+// where a word's punctuation comes back is the reader's choice, not the PDF's.
+QStringList LetterWords(const QString& text);
 
- private:
-  QString previous_;
-};
+// How many words of expected appear in got in the same order: the length of their longest common
+// subsequence.
+int WordsInOrder(const QStringList& expected, const QStringList& got);
 
 }  // namespace testing_support

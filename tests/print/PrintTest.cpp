@@ -18,7 +18,6 @@
 #include "content/TempDir.h"
 #include "forms/book.h"
 #include "platform/core/Application.h"
-#include "platform/richview/FontMap.h"
 #include "platform/system/Printer.h"
 #include "tests/print/PrintFixtures.h"
 #include "tests/print/Spooler.h"
@@ -28,7 +27,6 @@ using namespace platform;
 using testing_support::ClickPrint;
 using testing_support::LoadReader;
 using testing_support::RecordingSink;
-using testing_support::ScopedReadableFace;
 using testing_support::ScopedTempDir;
 using testing_support::Spooler;
 using testing_support::Words;
@@ -161,7 +159,6 @@ TEST_F(Printing, EachPageStartsWithTheLineAfterTheLastOnePrinted) {
   constexpr int kLines = 240;
   QStringList lines;
   for (int i = 1; i <= kLines; ++i) lines << NumberedLine(i);
-  ScopedReadableFace face;
   LoadReader(lines.join(QStringLiteral("\r\n")));
   const QString pdf = PrintOne();
   const int pages = Spooler::PageCount(pdf);
@@ -203,7 +200,6 @@ TEST_F(Printing, TheTextSizeOfTheViewLeavesThePrintedPagesAsTheyAre) {
 }
 
 TEST_F(Printing, TheChaptersArabicWordsAreInThePrintedTextInOrder) {
-  ScopedReadableFace face;
   QStringList expected;
   LoadReader(testing_support::ArabicParagraphs(40, 30, &expected));
   const QString pdf = PrintOne();

@@ -46,7 +46,6 @@ class Resolution : public testing::Test {
 TEST_F(Resolution, ThePageRectangleLandsOnPaperByThePrintersResolution) {
   testing_support::ScopedTempDir temp;
   testing_support::CreateWindowSet();
-  testing_support::ScopedReadableFace face;
   testing_support::LoadReader(testing_support::ArabicParagraphs(80, 30, nullptr));
   bookf->Show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(bookf->Widget()));

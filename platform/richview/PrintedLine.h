@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QColor>
+#include <QPainter>
+#include <QTextBlock>
+
+namespace platform {
+
+// A printed line in the embedded face is painted in two layers, so that a PDF of the page reads
+// back as its words (PrintFaces): first the text of each word, in a text face, in the paper's own
+// colour, beneath everything else on the page; then the glyphs as the document's layout paints
+// them, from silent copies of the face.
+
+// Paints the text layer of line number line of a laid-out block, at the block layout's own
+// position. Paint it for every line of a page before the page's ink: its letters are blank
+// boxes in white.
+void PaintPrintedText(QPainter& painter, const QTextBlock& block, int line);
+
+// Paints line number line as the document's layout paints it: each run's highlight, then its
+// glyphs in its colour, or in text_colour where it names none.
+void PaintPrintedLine(QPainter& painter, const QTextBlock& block, int line,
+                      const QColor& text_colour);
+
+}  // namespace platform

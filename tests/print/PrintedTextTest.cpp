@@ -1,0 +1,324 @@
+// A chapter printed to the PDF queue in the book face keeps its text: the words the PDF gives
+// back are the chapter's words as rtftext reads them, in reading order, and the pages break
+// where they always have.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <cstdio>
+#include <memory>
+
+#include "content/Extraction.h"
+#include "content/TempDir.h"
+#include "forms/book.h"
+#include "platform/controls/RichEdit.h"
+#include "platform/richview/DocumentBuilder.h"
+#include "platform/richview/PrintedLine.h"
+#include "platform/richview/VisualOrder.h"
+#include "tests/print/PrintFixtures.h"
+#include "tests/print/Spooler.h"
+#include "tests/support/FixtureBook.h"
+
+using testing_support::ClickPrint;
+using testing_support::LetterWords;
+using testing_support::RecordingSink;
+using testing_support::ScopedTempDir;
+using testing_support::Spooler;
+using testing_support::WordsInOrder;
+
+namespace {
+
+// The words of a file as rtftext gives them.
+QStringList RtfTextWords(const QString& file) {
+  QProcess tool;
+  tool.start(QStringLiteral(RTFTEXT_PATH), {file});
+  if (!tool.waitForFinished(60000) || tool.exitCode() != 0) return {};
+  return LetterWords(QString::fromUtf8(tool.readAllStandardOutput()));
+}
+
+struct Page {
+  QString first;
+  QString last;
+};
+
+// The first and last word of each page as the program printed them before the book face kept
+// its text, one page a line.
+std::vector<Page> RecordedPages(const QString& name) {
+  QFile file(testing_support::DataPath(QStringLiteral("print/") + name));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  std::vector<Page> pages;
+  for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+    const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+    if (words.size() == 2) pages.push_back({words[0], words[1]});
+  }
+  return pages;
+}
+
+struct Chapter {
+  const char* name;
+  // A chapter of the book by number, or 0 for the fixture file.
+  int number;
+  const char* file;
+  // The recorded pages, or nullptr.
+  const char* pages;
+  // The share of the words that must come back in order. The PDF the program hands to the
+  // spooler gives back 99.9% of every chapter; the PDF queue's conversion (through PostScript and
+  // back) turns a few glyphs of a long chapter's pages into pictures without text, and the reader
+  // of the PDF then breaks the lines around them, so the long chapters keep less.
+  double in_order;
+  // Whether the first and last word of each page can be read back to compare with the record.
+  bool page_words;
+};
+
+class PrintedText : public testing::TestWithParam<Chapter> {
+ protected:
+  static void SetUpTestSuite() {
+    static bool created = false;
+    if (created) return;
+    created = true;
+    temp_ = new ScopedTempDir;
+    testing_support::CreateWindowSet();
+  }
+
+  void SetUp() override {
+    const QString problem = Spooler::Problem();
+    if (!problem.isEmpty()) {
+      if (::geteuid() == 0) FAIL() << "no PDF queue to print to: " << problem.toStdString();
+      GTEST_SKIP() << "no PDF queue to print to: " << problem.toStdString();
+    }
+    bookf->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(bookf->Widget()));
+  }
+
+  void TearDown() override {
+    if (bookf->Visible()) bookf->Close();
+  }
+
+  // Loads the chapter into the reader; returns its words as rtftext gives them.
+  QStringList Load(const Chapter& c) {
+    QString file = testing_support::DataPath(QStringLiteral("print/") + c.file);
+    if (c.number > 0) {
+      content::InflateChapter(c.number);
+      file = content::ChapterFile();
+    }
+    bookf->RichEdit1->Lines()->LoadFromFile(file);
+    const QStringList words = RtfTextWords(file);
+    if (c.number > 0) content::DeleteTempFile(file);
+    return words;
+  }
+
+  QString Print() {
+    const QString queue = Spooler::DefaultQueue();
+    const int last_job = Spooler::LastJobId(queue);
+    const QStringList before = Spooler::OutputFiles();
+    ClickPrint();
+    EXPECT_TRUE(Spooler::WaitForJobs(queue, last_job, 1)) << "the job did not end";
+    QStringList files;
+    const bool written =
+        QTest::qWaitFor([&] { return !(files = Spooler::NewOutputs(before)).isEmpty(); }, 10000);
+    EXPECT_TRUE(written) << "the PDF backend wrote no file";
+    EXPECT_EQ(files.size(), 1) << files.join(u' ').toStdString();
+    return files.value(0);
+  }
+
+  static ScopedTempDir* temp_;
+  RecordingSink boxes_;
+};
+
+ScopedTempDir* PrintedText::temp_ = nullptr;
+
+}  // namespace
+
+TEST_P(PrintedText, GivesBackTheChaptersWordsInReadingOrder) {
+  const Chapter& c = GetParam();
+  const QStringList expected = Load(c);
+  ASSERT_FALSE(expected.isEmpty()) << "rtftext read no words";
+  const QString pdf = Print();
+  ASSERT_FALSE(pdf.isEmpty());
+  ASSERT_TRUE(boxes_.boxes.empty()) << boxes_.boxes.front().text.toStdString();
+
+  const int pages = Spooler::PageCount(pdf);
+  QStringList printed;
+  std::vector<Page> printed_pages;
+  for (int page = 1; page <= pages; ++page) {
+    const QStringList words = LetterWords(Spooler::Text(pdf, page));
+    printed += words;
+    printed_pages.push_back({words.value(0), words.value(words.size() - 1)});
+  }
+  const int in_order = WordsInOrder(expected, printed);
+  std::printf("%s: %d of %lld words in order (%.2f%%), %d pages\n", c.name, in_order,
+              static_cast<long long>(expected.size()), 100.0 * in_order / expected.size(), pages);
+  if (c.number == 0) {
+    EXPECT_EQ(printed, expected);
+  } else {
+    EXPECT_GE(in_order, c.in_order * expected.size());
+  }
+
+  if (!c.pages) return;
+  const std::vector<Page> recorded = RecordedPages(QString::fromLatin1(c.pages));
+  ASSERT_FALSE(recorded.empty()) << "no recorded pages in " << c.pages;
+  ASSERT_EQ(printed_pages.size(), recorded.size());
+  if (!c.page_words) return;
+  for (std::size_t i = 0; i < recorded.size(); ++i) {
+    EXPECT_EQ(printed_pages[i].first, recorded[i].first) << "page " << i + 1 << " begins elsewhere";
+    EXPECT_EQ(printed_pages[i].last, recorded[i].last) << "page " << i + 1 << " ends elsewhere";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chapters, PrintedText,
+    testing::Values(Chapter{"LettersInEveryForm", 0, "letters.rtf", nullptr, 1.0, false},
+                    Chapter{"ChapterOne", 1, nullptr, "chapter1.pages", 0.99, true},
+                    Chapter{"ChapterTwo", 2, nullptr, "chapter2.pages", 0.80, false},
+                    Chapter{"ChapterThree", 3, nullptr, "chapter3.pages", 0.80, false}),
+    [](const testing::TestParamInfo<Chapter>& info) { return std::string(info.param.name); });
+
+namespace {
+
+struct InOrderCase {
+  const char* name;
+  QStringList expected;
+  QStringList got;
+  int in_order;
+};
+
+class WordsInOrderTable : public testing::TestWithParam<InOrderCase> {};
+
+QStringList Numbered(int count, int from = 0) {
+  QStringList words;
+  for (int i = from; i < from + count; ++i) words << QString::number(i);
+  return words;
+}
+
+}  // namespace
+
+TEST_P(WordsInOrderTable, CountsTheLongestRunOfWordsInTheSameOrder) {
+  const InOrderCase& c = GetParam();
+  EXPECT_EQ(WordsInOrder(c.expected, c.got), c.in_order);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WordsInOrderTable,
+    testing::Values(InOrderCase{"Same", {"a", "b", "c"}, {"a", "b", "c"}, 3},
+                    InOrderCase{"NothingBack", {"a", "b"}, {}, 0},
+                    InOrderCase{"StrangersOnly", {"a", "b"}, {"x", "y"}, 0},
+                    InOrderCase{"Reversed", {"a", "b", "c"}, {"c", "b", "a"}, 1},
+                    InOrderCase{"TwoSwapped", {"a", "b", "c", "d"}, {"a", "c", "b", "d"}, 3},
+                    InOrderCase{"RepeatedWords", {"a", "a", "b", "a"}, {"a", "b", "a", "a"}, 3},
+                    InOrderCase{"ExtraWordsBetween", {"a", "b"}, {"x", "a", "y", "b", "z"}, 2},
+                    // Past one 64-bit block, where carries run between blocks.
+                    InOrderCase{"LongerThanABlock", Numbered(200), Numbered(200), 200},
+                    InOrderCase{"OneWordLostInTheSecondBlock", Numbered(130),
+                                Numbered(70) + Numbered(59, 71), 129},
+                    InOrderCase{"RepeatedAcrossBlocks", QStringList(150, "a"), QStringList(90, "a"),
+                                90}),
+    [](const testing::TestParamInfo<InOrderCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// Writes a document to a PDF file, painted by the document's own layout or as the printer
+// paints its lines, and returns the PDF's first page as a picture.
+QImage PaintedPage(QTextDocument& document, bool as_printed, const QString& pdf) {
+  {
+    QPdfWriter writer(pdf);
+    writer.setResolution(600);
+    QPainter painter(&writer);
+    document.documentLayout()->setPaintDevice(&writer);
+    document.setDocumentMargin(0);
+    document.setTextWidth(writer.width());
+    if (!as_printed) {
+      QAbstractTextDocumentLayout::PaintContext context;
+      context.palette.setColor(QPalette::Text, Qt::black);
+      document.documentLayout()->draw(&painter, context);
+    } else {
+      for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (int line = 0; line < block.layout()->lineCount(); ++line)
+          platform::PaintPrintedText(painter, block, line);
+      for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (int line = 0; line < block.layout()->lineCount(); ++line)
+          platform::PaintPrintedLine(painter, block, line, Qt::black);
+    }
+  }
+  QProcess render;
+  render.start(QStringLiteral("pdftoppm"),
+               {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
+                QStringLiteral("-singlefile"), pdf, pdf});
+  if (!render.waitForFinished(60000)) return {};
+  return QImage(pdf + QStringLiteral(".png"));
+}
+
+}  // namespace
+
+// The printed page shows the same ink as the document's own layout, through the PDF writer: the
+// silent copies draw the book face's glyphs unchanged, and the text beneath them is the paper's
+// colour.
+TEST(PrintedPage, LooksAsTheDocumentsOwnLayoutPaintsIt) {
+  testing_support::CreateWindowSet();
+  ScopedTempDir dir;
+  bookf->RichEdit1->Lines()->LoadFromFile(testing_support::DataPath("print/letters.rtf"));
+  std::unique_ptr<QTextDocument> document = platform::BuildTextDocument(bookf->RichEdit1->Model());
+  const QImage own = PaintedPage(*document, false, dir.File("own.pdf"));
+  const QImage printed = PaintedPage(*document, true, dir.File("printed.pdf"));
+  ASSERT_FALSE(own.isNull()) << "pdftoppm made no picture";
+  ASSERT_EQ(own.size(), printed.size());
+  // The glyphs are placed at the same positions through another call of the PDF writer, which
+  // rounds them its own way, so edges shade a little differently; seen a quarter as sharp, the
+  // pages are the same. (A wrong glyph, a lost mark or a shifted word differs by far more.)
+  const QSize coarse = own.size() / 4;
+  const QImage a = own.scaled(coarse, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  const QImage b = printed.scaled(coarse, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  int inked = 0, differing = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      if (qGray(a.pixel(x, y)) < 192) ++inked;
+      if (std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 48) ++differing;
+    }
+  }
+  EXPECT_GT(inked, 500) << "the comparison saw no ink";
+  EXPECT_LT(differing, inked / 100) << differing << " of " << inked << " inked pixels differ";
+}
+
+namespace {
+
+struct OrderCase {
+  const char* name;
+  QString word;
+  bool rtl_line;
+  QString visual;
+};
+
+class VisualOrderTable : public testing::TestWithParam<OrderCase> {};
+
+}  // namespace
+
+TEST_P(VisualOrderTable, SetsTheCharactersAsTheLineShowsThem) {
+  const OrderCase& c = GetParam();
+  EXPECT_EQ(platform::VisualOrder(c.word, c.rtl_line), c.visual);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VisualOrderTable,
+    testing::Values(
+        OrderCase{"ArabicWordReversed", QStringLiteral("كتاب"), true, QStringLiteral("باتك")},
+        // A mark stays with its letter, after it in reading order, before it from the left.
+        OrderCase{"MarkGoesWithItsLetter", QStringLiteral("قطّة"), true, QStringLiteral("ةّطق")},
+        OrderCase{"DigitsKeepTheirOrder", QStringLiteral("1925"), true, QStringLiteral("1925")},
+        OrderCase{"TrailingCommaGoesLeft", QStringLiteral("1960،"), true, QStringLiteral("،1960")},
+        OrderCase{"NumberInsideArabic", QStringLiteral("سنة1925م"), true,
+                  QStringLiteral("م1925ةنس")},
+        OrderCase{"QuotedWord", QStringLiteral("«انتهى»."), true, QStringLiteral(".»ىهتنا«")},
+        OrderCase{"LatinInRightToLeftLine", QStringLiteral("Dar"), true, QStringLiteral("Dar")},
+        OrderCase{"ArabicInLeftToRightLine", QStringLiteral("كتاب"), false, QStringLiteral("باتك")},
+        OrderCase{"LatinInLeftToRightLine", QStringLiteral("al-Kutub,"), false,
+                  QStringLiteral("al-Kutub,")},
+        OrderCase{"Empty", QString(), true, QString()}),
+    [](const testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
