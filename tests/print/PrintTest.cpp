@@ -182,7 +182,6 @@ TEST_F(Printing, EachPageStartsWithTheLineAfterTheLastOnePrinted) {
 TEST_F(Printing, TheTextSizeOfTheViewLeavesThePrintedPagesAsTheyAre) {
   QStringList lines;
   for (int i = 1; i <= 160; ++i) lines << NumberedLine(i);
-  ScopedReadableFace face;
   LoadReader(lines.join(QStringLiteral("\r\n")));
   std::vector<std::vector<int>> pages[2];
   for (const int zoom : {100, 300}) {
@@ -278,7 +277,6 @@ TEST_F(Printing, APrintAskedForWhileOneIsSpooledIsRefusedAndTheFirstGoesOn) {
 }
 
 TEST_F(Printing, AChapterPrintsTheSamePagesWhileTheViewIsStillLayingItOut) {
-  ScopedReadableFace face;
   LoadChapter(2);
   auto* edit = bookf->RichEdit1->Widget()->findChild<QTextEdit*>();
   ASSERT_NE(edit, nullptr);

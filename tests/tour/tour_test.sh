@@ -118,11 +118,16 @@ if [ "$(id -u)" -eq 0 ] && lpstat -d 2>/dev/null | grep -q 'system default desti
     sleep 0.1
   done
   [ -n "$pdf" ] || fail "no PDF was printed"
+  # The PDF backend writes a long chapter's file for a while after it appears.
+  for _ in $(seq 300); do
+    pdfinfo "$pdf" >/dev/null 2>&1 && break
+    sleep 0.1
+  done
   sleep 1
   pdfinfo "$pdf" | grep -qE '^Title: *\(?print\)?$' || fail "the job is not named print"
   pages=$(pdfinfo "$pdf" | awk '/^Pages:/{print $2}')
   [ "$pages" -gt 1 ] || fail "chapter 2 printed on $pages page"
-  # The book face keeps no text for its joined letters in a PDF: judge the printed page by its ink.
+  # The printed page carries ink, not only the text beneath it.
   pdftoppm -f 1 -l 1 -r 40 -png "$pdf" "$art/12-printed"
   ink=$(convert "$art"/12-printed*.png -colorspace Gray -format '%[fx:standard_deviation]' info:)
   awk -v sd="$ink" 'BEGIN { exit !(sd > 0.05) }' || fail "the first printed page is blank"
