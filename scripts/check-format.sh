@@ -14,9 +14,16 @@ sources() {
   fi
 }
 failed=0
-# Generated sources (Qt's .moc files) are the one exception.
-relative=$(sources | xargs -0 grep -nE '^#include "' |
-  grep -vE '#include "(app|bench|content|forms|fuzz|platform|tests|tools)/|\.moc"' || true)
+# A header of the source tree named from its own folder ("Form.h", "../Form.h"); headers the build
+# generates (Qt's .moc files, tables made at build time) are not in the tree and keep their names.
+relative=""
+while IFS= read -r hit; do
+  file=${hit%%:*}
+  name=$(sed -E 's/.*#include "([^"]*)".*/\1/' <<<"$hit")
+  if [[ $name == ../* ]] || [ -e "$(dirname "$file")/$name" ]; then relative+="$hit"$'\n'; fi
+done < <(sources | xargs -0 grep -nE '^#include "' |
+  grep -vE '#include "(app|bench|content|forms|fuzz|platform|tests|tools)/' || true)
+relative=${relative%$'\n'}
 if [ -n "$relative" ]; then
   echo "includes not from the root:" >&2
   sed 's/^/  /' <<<"$relative" >&2
