@@ -107,22 +107,18 @@ TEST(FindMessage, OneEnterShowsOneBoxInTheReaderAndTheSearchHoweverItIsAnswered)
   ASSERT_NE(splash, 0u);
   QTest::qWait(300);
   program.Click(splash, {276, 158});
-  const desktop::WindowId menu = program.WaitWindow(e2e::kMenu);
-  ASSERT_NE(menu, 0u);
-  QTest::qWait(300);
-
   // The reader: no chapter open, so any word is not found.
-  program.Click(menu, {560, 80});
-  const desktop::WindowId reader = program.WaitWindow(e2e::kReader);
-  ASSERT_NE(reader, 0u);
-  QTest::qWait(500);
+  const e2e::MenuAndReader windows = program.OpenReader();
+  ASSERT_NE(windows.reader, 0u);
+  const desktop::WindowId menu = windows.menu;
+  const desktop::WindowId reader = windows.reader;
   program.Click(reader, {640, 206});
   desktop::Xdotool({"type", "--delay", "30", "qqq"});
   for (const Answer answer : kAnswers) {
     EXPECT_EQ(counter.EnterAndAnswer(answer), 1) << "reader, box answered with " << NameOf(answer);
     EXPECT_TRUE(counter.NoBoxLeft());
   }
-  program.Click(reader, {777, 18});
+  program.Click(reader, e2e::kReaderClose);
   ASSERT_TRUE(program.WaitGone(e2e::kReader));
 
   // The search: a word in no chapter of the book.

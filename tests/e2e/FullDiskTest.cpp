@@ -70,16 +70,12 @@ TEST_P(FullDisk, AChapterThatDoesNotFitLeavesNothingBehindAndTheProgramGoesOn) {
     program.Limit(RLIMIT_FSIZE, kRoom);
   }
   ASSERT_TRUE(program.Start());
-  const desktop::WindowId menu = program.WaitWindow(e2e::kMenu);
-  ASSERT_NE(menu, 0u);
-  QTest::qWait(300);
-  program.Click(menu, {560, 80});
-  const desktop::WindowId reader = program.WaitWindow(e2e::kReader);
-  ASSERT_NE(reader, 0u);
-  QTest::qWait(500);
+  const e2e::MenuAndReader windows = program.OpenReader();
+  ASSERT_NE(windows.reader, 0u);
+  const desktop::WindowId reader = windows.reader;
 
   // Chapter 1 by a click on its title, chapter 2 by the arrow key, chapter 1 again.
-  program.Click(reader, {400, 63});
+  program.Click(reader, e2e::kReaderFirstTitle);
   QTest::qWait(700);
   EXPECT_TRUE(program.Boxes().empty()) << program.Stderr().toStdString();
   desktop::Xdotool({QStringLiteral("key"), QStringLiteral("Down")});
@@ -94,11 +90,7 @@ TEST_P(FullDisk, AChapterThatDoesNotFitLeavesNothingBehindAndTheProgramGoesOn) {
   EXPECT_EQ(Entries(temp), QStringList());
 
   // Back to the menu and out through the farewell.
-  program.Click(reader, {777, 18});
-  ASSERT_TRUE(program.WaitGone(e2e::kReader));
-  QTest::qWait(300);
-  program.Click(menu, {620, 17});
-  EXPECT_EQ(program.WaitExit(), 0);
+  EXPECT_EQ(program.CloseReaderAndMenu(windows), 0);
   EXPECT_EQ(program.Errors(), QStringList{QStringLiteral("Stream write error.")});
   EXPECT_EQ(Entries(temp), QStringList());
 }
@@ -121,7 +113,7 @@ TEST(Farewell, AnErrorBoxAnsweredLateEndsTheProgramWithoutTheMenuAgain) {
   const QString picture = runtime.path() + QStringLiteral("/quillmere/1.jpg");
   ASSERT_TRUE(QDir().mkpath(picture + QStringLiteral("/in-the-way")));
   QTest::qWait(300);
-  program.Click(menu, {620, 17});
+  program.Click(menu, e2e::kMenuClose);
   // The box stands longer than the splash's three seconds before it is answered.
   EXPECT_EQ(program.AnswerBox(10000, 4000), QStringLiteral("Cannot create file ") + picture + u'.');
   EXPECT_EQ(program.WaitExit(10000), 0);

@@ -164,20 +164,12 @@ TEST(PlantedLinks, HardLinksAtTheFileNamesAreReplacedNotWrittenThrough) {
 
   ShippedProgram program(runtime.path());
   ASSERT_TRUE(program.Start());
-  const desktop::WindowId menu = program.WaitWindow(e2e::kMenu);
-  ASSERT_NE(menu, 0u);
-  QTest::qWait(300);
-  program.Click(menu, {560, 80});
-  const desktop::WindowId reader = program.WaitWindow(e2e::kReader);
-  ASSERT_NE(reader, 0u);
-  QTest::qWait(500);
-  program.Click(reader, {400, 63});  // the first chapter
+  const e2e::MenuAndReader windows = program.OpenReader();
+  ASSERT_NE(windows.reader, 0u);
+  const desktop::WindowId reader = windows.reader;
+  program.Click(reader, e2e::kReaderFirstTitle);  // the first chapter
   QTest::qWait(1000);
-  program.Click(reader, {777, 18});
-  ASSERT_TRUE(program.WaitGone(e2e::kReader));
-  QTest::qWait(300);
-  program.Click(menu, {620, 17});
-  EXPECT_EQ(program.WaitExit(), 0);
+  EXPECT_EQ(program.CloseReaderAndMenu(windows), 0);
   EXPECT_EQ(program.Errors(), QStringList());
   for (const QString& name : names) {
     const QString own = documents.filePath(name);

@@ -16,25 +16,16 @@ TEST(MemoryLimit, EveryChapterOpensUnderOneAndAHalfGigabytesOfAddressSpace) {
   ShippedProgram program(runtime.path());
   program.Limit(RLIMIT_AS, rlim_t{1536} << 20);
   ASSERT_TRUE(program.Start());
-  const desktop::WindowId menu = program.WaitWindow(e2e::kMenu);
-  ASSERT_NE(menu, 0u) << program.Stderr().toStdString();
+  const e2e::MenuAndReader windows = program.OpenReader();
+  ASSERT_NE(windows.reader, 0u) << program.Stderr().toStdString();
   EXPECT_TRUE(program.Boxes().empty()) << program.Stderr().toStdString();
-  QTest::qWait(300);
-  program.Click(menu, {560, 80});
-  const desktop::WindowId reader = program.WaitWindow(e2e::kReader);
-  ASSERT_NE(reader, 0u);
-  QTest::qWait(500);
-  program.Click(reader, {400, 63});
+  program.Click(windows.reader, e2e::kReaderFirstTitle);
   QTest::qWait(700);
   for (int chapter = 2; chapter <= 3; ++chapter) {
     desktop::Xdotool({QStringLiteral("key"), QStringLiteral("Down")});
     QTest::qWait(700);
   }
   EXPECT_TRUE(program.Boxes().empty());
-  program.Click(reader, {777, 18});
-  ASSERT_TRUE(program.WaitGone(e2e::kReader));
-  QTest::qWait(300);
-  program.Click(menu, {620, 17});
-  EXPECT_EQ(program.WaitExit(), 0);
+  EXPECT_EQ(program.CloseReaderAndMenu(windows), 0);
   EXPECT_EQ(program.Errors(), QStringList());
 }

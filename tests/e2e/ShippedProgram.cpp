@@ -149,4 +149,23 @@ int ShippedProgram::WaitExit(int timeout_ms) {
   return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
 }
 
+MenuAndReader ShippedProgram::OpenReader() {
+  MenuAndReader windows;
+  windows.menu = WaitWindow(kMenu);
+  if (!windows.menu) return windows;
+  QTest::qWait(300);
+  Click(windows.menu, kMenuReaderEntry);
+  windows.reader = WaitWindow(kReader);
+  if (windows.reader) QTest::qWait(500);
+  return windows;
+}
+
+int ShippedProgram::CloseReaderAndMenu(const MenuAndReader& windows) {
+  Click(windows.reader, kReaderClose);
+  if (!WaitGone(kReader)) return -1;
+  QTest::qWait(300);
+  Click(windows.menu, kMenuClose);
+  return WaitExit();
+}
+
 }  // namespace e2e

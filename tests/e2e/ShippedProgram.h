@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <QPoint>
 #include <QProcess>
 #include <QSize>
 #include <QString>
@@ -20,6 +21,16 @@ namespace e2e {
 
 // The sizes of the program's skinned windows: splash, menu, reader and page, search.
 inline const QSize kSplash{552, 316}, kMenu{640, 480}, kReader{800, 600}, kSearch{640, 251};
+// Painted buttons, as client points of their windows: the menu's first entry (the reader), the
+// menu's and the reader's crosses, and the reader's first chapter title.
+inline const QPoint kMenuReaderEntry{560, 80}, kMenuClose{620, 17}, kReaderClose{777, 18},
+    kReaderFirstTitle{400, 63};
+
+// The menu and the reader opened from it; 0 for a window that did not come.
+struct MenuAndReader {
+  desktop::WindowId menu = 0;
+  desktop::WindowId reader = 0;
+};
 
 // A program as users get it, run as a process of its own on the test's display, with the
 // runtime directory the test gives it (none: XDG_RUNTIME_DIR unset). Ended when the object goes.
@@ -54,6 +65,11 @@ class ShippedProgram {
   QString Stderr();
   // Waits for the end: the exit code, or -1 when it did not end by itself in time or crashed.
   int WaitExit(int timeout_ms = 15000);
+
+  // Waits for the main menu, then opens the reader from it and waits for that.
+  MenuAndReader OpenReader();
+  // Closes the reader, then the menu, and waits for the end after the farewell (see WaitExit).
+  int CloseReaderAndMenu(const MenuAndReader& windows);
 
  private:
   void ReadStderr();
