@@ -86,21 +86,6 @@ FixtureBook* Reader::book_ = nullptr;
 // A chapter written with marks and tatweels, as the book writes many words.
 const QString kMarkedChapter = QStringLiteral("قرأ الكِتَابُ\r\nثم الكتاب، ثم الكــتاب\r\nإلى آخره");
 
-// Chapter n holds other text while it lives, then its usual text again.
-class ChapterText {
- public:
-  ChapterText(FixtureBook* book, int n, const QString& text, const QString& usual)
-      : book_(book), n_(n), usual_(usual) {
-    book_->SetChapterBytes(n_, testing_support::ToCp1256(text));
-  }
-  ~ChapterText() { book_->SetChapterBytes(n_, testing_support::ToCp1256(usual_)); }
-
- private:
-  FixtureBook* book_;
-  int n_;
-  QString usual_;
-};
-
 }  // namespace
 
 TEST_F(Reader, OpenedBeforeAnythingElseShowsTitlesNothingHighlightedAndFindsNothing) {
@@ -211,7 +196,7 @@ TEST_F(Reader, EnterInTheListOrTheFindBoxRunsFindNextAndStillReachesTheControl) 
 }
 
 TEST_F(Reader, FindNextSelectsAWordWrittenWithMarksWholeAndGoesOnAfterIt) {
-  const ChapterText marked(book_, 3, kMarkedChapter, kChapter3);
+  const testing_support::ScopedChapterText marked(book_, 3, kMarkedChapter, kChapter3);
   ShowReader();
   OpenChapterByClick(2);
   ASSERT_EQ(bookf->RichEdit1->Text(), kMarkedChapter);

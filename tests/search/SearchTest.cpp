@@ -91,21 +91,6 @@ FixtureBook* Search::book_ = nullptr;
 // «دكان» three times, with a shadda, bare inside a longer word, and drawn out with tatweels.
 const QString kMarkedChapter = QStringLiteral("دكّان العطّار\r\nوفي الدكان كُتُبٌ\r\nدكــان");
 
-// Chapter n holds other text while it lives, then its usual text again.
-class ChapterText {
- public:
-  ChapterText(FixtureBook* book, int n, const QString& text, const QString& usual)
-      : book_(book), n_(n), usual_(usual) {
-    book_->SetChapterBytes(n_, testing_support::ToCp1256(text));
-  }
-  ~ChapterText() { book_->SetChapterBytes(n_, testing_support::ToCp1256(usual_)); }
-
- private:
-  FixtureBook* book_;
-  int n_;
-  QString usual_;
-};
-
 }  // namespace
 
 TEST_F(Search, ListsOneLinePerHitChapterByChapterAndOpensTheFourthInTheReader) {
@@ -150,7 +135,7 @@ TEST_F(Search, ListsOneLinePerHitChapterByChapterAndOpensTheFourthInTheReader) {
 }
 
 TEST_F(Search, WordsWrittenWithMarksAreHitWholeAndOpenSelectedWholeInTheReader) {
-  const ChapterText marked(book_, 2, kMarkedChapter, kChapter2);
+  const testing_support::ScopedChapterText marked(book_, 2, kMarkedChapter, kChapter2);
   ShowSearch();
   const QString query = QStringLiteral("دكان");
   SearchFor(query);

@@ -52,4 +52,12 @@ void FixtureBook::Rebuild() {
   }
 }
 
+ScopedChapterText::ScopedChapterText(FixtureBook* book, int n, const QString& text,
+                                     const QString& usual)
+    : book_(book), n_(n), usual_(usual) {
+  book_->SetChapterBytes(n_, ToCp1256(text));
+}
+
+ScopedChapterText::~ScopedChapterText() { book_->SetChapterBytes(n_, ToCp1256(usual_)); }
+
 }  // namespace testing_support

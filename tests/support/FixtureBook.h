@@ -24,6 +24,20 @@ class FixtureBook {
   std::unique_ptr<ScopedResources> resources_;
 };
 
+// Chapter n holds other text while this lives, then its usual text again.
+class ScopedChapterText {
+ public:
+  ScopedChapterText(FixtureBook* book, int n, const QString& text, const QString& usual);
+  ~ScopedChapterText();
+  ScopedChapterText(const ScopedChapterText&) = delete;
+  ScopedChapterText& operator=(const ScopedChapterText&) = delete;
+
+ private:
+  FixtureBook* book_;
+  int n_;
+  QString usual_;
+};
+
 // The program's six windows in start-up order, once per test program.
 using ::CreateWindowSet;
 
