@@ -10,9 +10,7 @@
 
 namespace platform {
 
-namespace {
-
-QString Register(const char* data, std::size_t size) {
+QString RegisterFace(const char* data, std::size_t size) {
   static QHash<const char*, QString> registered;
   const auto found = registered.constFind(data);
   if (found != registered.constEnd()) return *found;
@@ -22,11 +20,9 @@ QString Register(const char* data, std::size_t size) {
   return registered[data] = families.isEmpty() ? QString() : families.front();
 }
 
-}  // namespace
-
 QFont ToQFont(const TFont& font) {
   QFont qfont;
-  const QString family = font.data ? Register(font.data, font.size) : font.name;
+  const QString family = font.data ? RegisterFace(font.data, font.size) : font.name;
   if (!family.isEmpty()) qfont.setFamily(family);
   qfont.setPixelSize(std::max(1, std::abs(font.height)));
   return qfont;

@@ -19,6 +19,11 @@ struct TFont {
   std::size_t size = 0;
 };
 
+// Registers a face from the bytes of its file (which must live as long as the program) with the
+// toolkit's font database, once for each place in memory; needs the GUI application object.
+// Returns its family name, or an empty string when the toolkit refuses the data.
+QString RegisterFace(const char* data, std::size_t size);
+
 // The toolkit's font; a carried face that the toolkit refuses leaves the toolkit's own face.
 QFont ToQFont(const TFont& font);
 

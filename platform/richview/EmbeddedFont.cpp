@@ -1,8 +1,6 @@
 #include "platform/richview/EmbeddedFont.h"
 
-#include <QByteArray>
-#include <QFontDatabase>
-#include <QStringList>
+#include "platform/core/Font.h"
 
 // The face is taken from the installed fonts-hosny-amiri package when the program is built and
 // carried in the executable, so that the book looks the same wherever it runs.
@@ -38,11 +36,7 @@ namespace platform {
 namespace {
 
 QString Register(const char* begin, const char* end) {
-  const int id = QFontDatabase::addApplicationFontFromData(
-      QByteArray::fromRawData(begin, static_cast<qsizetype>(end - begin)));
-  if (id < 0) return {};
-  const QStringList families = QFontDatabase::applicationFontFamilies(id);
-  return families.isEmpty() ? QString() : families.front();
+  return RegisterFace(begin, static_cast<std::size_t>(end - begin));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/core/Font.h"
 #include "platform/richview/EmbeddedFont.h"
 #include "print-faces.h"
 
@@ -65,11 +66,7 @@ namespace {
 [[maybe_unused]] constexpr char kFaceDigests[] = QUILLMERE_EMBEDDED_DIGESTS;
 
 QString Register(const char* begin, const char* end) {
-  const int id = QFontDatabase::addApplicationFontFromData(
-      QByteArray::fromRawData(begin, static_cast<qsizetype>(end - begin)));
-  if (id < 0) return {};
-  const QStringList families = QFontDatabase::applicationFontFamilies(id);
-  return families.isEmpty() ? QString() : families.front();
+  return RegisterFace(begin, static_cast<std::size_t>(end - begin));
 }
 
 // Through the font database rather than from the bytes: the PDF writer embeds a face it knows by
