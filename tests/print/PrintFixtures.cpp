@@ -1,5 +1,8 @@
 #include "tests/print/PrintFixtures.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
@@ -9,6 +12,7 @@
 #include "content/TempDir.h"
 #include "forms/book.h"
 #include "platform/controls/RichEdit.h"
+#include "tests/print/Spooler.h"
 #include "tests/support/TestSupport.h"
 
 namespace testing_support {
@@ -94,6 +98,13 @@ int WordsInOrder(const QStringList& expected, const QStringList& got) {
   for (qsizetype i = 0; i < n; ++i)
     if (!(v[static_cast<std::size_t>(i / 64)] >> (i % 64) & 1)) ++length;
   return length;
+}
+
+void RequirePdfQueue() {
+  const QString problem = Spooler::Problem();
+  if (problem.isEmpty()) return;
+  if (::geteuid() == 0) FAIL() << "no PDF queue to print to: " << problem.toStdString();
+  GTEST_SKIP() << "no PDF queue to print to: " << problem.toStdString();
 }
 
 }  // namespace testing_support

@@ -10,6 +10,9 @@ namespace testing_support {
 bool LoadReader(const QString& text);
 // Clicks the reader's print hot spot.
 void ClickPrint();
+// For a test's SetUp: without the PDF queue the test fails when run as root (the test command
+// starts a spooler then) and is skipped otherwise; the caller returns when either happened.
+void RequirePdfQueue();
 
 // Paragraphs of Arabic words, each long enough to wrap; words receives every word in order.
 QString ArabicParagraphs(int paragraphs, int words_each, QStringList* words);

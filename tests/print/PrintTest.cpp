@@ -2,7 +2,6 @@
 // queue writes PDF files: one job per click named "print", the pages the text fills, the page
 // rectangle by the printer's own resolution, a print asked for while one is spooled.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QFile>
 #include <QProcess>
@@ -77,12 +76,8 @@ class Printing : public testing::Test {
   }
 
   void SetUp() override {
-    const QString problem = Spooler::Problem();
-    if (!problem.isEmpty()) {
-      // The test command starts a spooler as root; without root there may be none to start.
-      if (::geteuid() == 0) FAIL() << "no PDF queue to print to: " << problem.toStdString();
-      GTEST_SKIP() << "no PDF queue to print to: " << problem.toStdString();
-    }
+    testing_support::RequirePdfQueue();
+    if (IsSkipped() || HasFailure()) return;
     queue_ = Spooler::DefaultQueue();
     last_job_ = Spooler::LastJobId(queue_);
     outputs_ = Spooler::OutputFiles();

@@ -2,7 +2,6 @@
 // back are the chapter's words as rtftext reads them, in reading order, and the pages break
 // where they always have.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
@@ -90,11 +89,8 @@ class PrintedText : public testing::TestWithParam<Chapter> {
   }
 
   void SetUp() override {
-    const QString problem = Spooler::Problem();
-    if (!problem.isEmpty()) {
-      if (::geteuid() == 0) FAIL() << "no PDF queue to print to: " << problem.toStdString();
-      GTEST_SKIP() << "no PDF queue to print to: " << problem.toStdString();
-    }
+    testing_support::RequirePdfQueue();
+    if (IsSkipped() || HasFailure()) return;
     bookf->Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(bookf->Widget()));
   }
