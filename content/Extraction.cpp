@@ -1,10 +1,8 @@
 #include "content/Extraction.h"
 
-#include <zlib.h>
-
 #include "content/Catalogue.h"
+#include "content/Inflater.h"
 #include "content/TempDir.h"
-#include "platform/base/Exception.h"
 #include "platform/system/FileStream.h"
 #include "platform/system/Resources.h"
 
@@ -14,40 +12,6 @@ namespace {
 constexpr std::size_t kBlockSize = 4096;
 // Larger than any chapter the view could address; beyond it the bytes stay in the file only.
 constexpr qsizetype kMaxCopy = qsizetype{1} << 30;
-
-// Owns a zlib inflater for the length of one inflation, whatever way it ends.
-class Inflater {
- public:
-  Inflater(const unsigned char* data, std::size_t size) {
-    stream_.next_in = const_cast<Bytef*>(data);
-    stream_.avail_in = static_cast<uInt>(size);
-    if (inflateInit(&stream_) != Z_OK) throw platform::Exception(QStringLiteral("error"));
-  }
-  ~Inflater() { inflateEnd(&stream_); }
-  Inflater(const Inflater&) = delete;
-  Inflater& operator=(const Inflater&) = delete;
-
-  // Fills the block up to its size; less only at the end of the stream. A damaged stream, one
-  // asking for a preset dictionary, or input that ends before the stream does, throws "error".
-  std::size_t Read(unsigned char* block, std::size_t size) {
-    stream_.next_out = block;
-    stream_.avail_out = static_cast<uInt>(size);
-    while (stream_.avail_out > 0 && !ended_) {
-      const int rc = inflate(&stream_, Z_NO_FLUSH);
-      if (rc == Z_STREAM_END) {
-        ended_ = true;
-      } else if (rc != Z_OK) {
-        // Z_BUF_ERROR here means the input ran out before the stream's end.
-        throw platform::Exception(QStringLiteral("error"));
-      }
-    }
-    return size - stream_.avail_out;
-  }
-
- private:
-  z_stream stream_{};
-  bool ended_ = false;
-};
 
 }  // namespace
 
