@@ -7,13 +7,6 @@
 #include "platform/system/Resources.h"
 
 namespace content {
-namespace {
-
-constexpr std::size_t kBlockSize = 4096;
-// Larger than any chapter the view could address; beyond it the bytes stay in the file only.
-constexpr qsizetype kMaxCopy = qsizetype{1} << 30;
-
-}  // namespace
 
 QString ChapterFile() { return TempFile(QStringLiteral("5.rtf")); }
 
@@ -29,15 +22,15 @@ bool InflateChapter(int n, QByteArray* copy) {
   platform::TFileStream file(ChapterFile(), platform::TFileStream::fmCreate);
   const platform::TResourceStream resource(ChapterResourceName(n), QStringLiteral("rtf"));
   Inflater inflater(resource.Memory(), resource.Size());
-  unsigned char block[kBlockSize];
+  unsigned char block[kChapterBlock];
   bool copied = copy != nullptr;
   if (copy) copy->resize(0);
   for (;;) {
-    const std::size_t count = inflater.Read(block, kBlockSize);
+    const std::size_t count = inflater.Read(block, kChapterBlock);
     if (count == 0) break;
     file.WriteBuffer(block, count);
     if (!copied) continue;
-    if (copy->size() + static_cast<qsizetype>(count) > kMaxCopy) {
+    if (copy->size() + static_cast<qsizetype>(count) > kMaxChapterCopy) {
       copied = false;
       *copy = QByteArray();
       continue;

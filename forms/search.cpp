@@ -1,5 +1,6 @@
 #include "forms/search.h"
 
+#include "content/ChapterReadAhead.h"
 #include "content/Extraction.h"
 #include "content/TempDir.h"
 #include "forms/book.h"
@@ -8,6 +9,7 @@
 #include "forms/work.h"
 #include "platform/core/Application.h"
 #include "platform/core/MessageBox.h"
+#include "platform/richtext/TextModel.h"
 
 using namespace platform;
 
@@ -104,8 +106,15 @@ void Tsearchf::Search() {
     QStringList& lines;
     ~Flush() { list->Items()->AddStrings(lines); }
   } flush{ListBox1, lines};
+  // Each chapter is inflated and read ahead while the one before is searched; the chapter file
+  // still receives each chapter as its turn comes.
+  content::ChapterReadAhead ahead(1, chapters, RichEdit1->BiDiMode() == TBiDiMode::bdRightToLeft);
   for (int n = 1; n <= chapters && hits < kMaxHits; ++n) {
-    LoadChapter(RichEdit1, n);
+    platform::TextModel chapter;
+    if (ahead.Take(n, chapter))
+      RichEdit1->Lines()->LoadFromModel(std::move(chapter));
+    else
+      RichEdit1->Lines()->LoadFromFile(content::ChapterFile());
     RichEdit1->SetSelStart(0);
     RichEdit1->SetSelLength(0);
     // Chapters past the title table take their title straight from the data window.

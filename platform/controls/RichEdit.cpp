@@ -172,6 +172,11 @@ void TRichEditLines::LoadFromBytes(const QByteArray& bytes) {
   Replaced();
 }
 
+void TRichEditLines::LoadFromModel(TextModel&& model) {
+  owner_->impl()->model = std::move(model);
+  Replaced();
+}
+
 void TRichEditLines::Replaced() {
   TRichEdit::Impl* impl = owner_->impl();
   impl->sel_start = 0;

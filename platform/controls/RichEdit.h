@@ -31,6 +31,8 @@ class TRichEditLines {
   void LoadFromFile(const QString& path);
   // The same for a file's bytes already in memory (a chapter just inflated); never fails.
   void LoadFromBytes(const QByteArray& bytes);
+  // The same for a model read elsewhere (on another thread, for instance); the view takes it.
+  void LoadFromModel(TextModel&& model);
   // An empty last line is not counted.
   int Count() const;
   QString operator[](int index) const;

@@ -147,3 +147,15 @@ TEST_F(LongChapterSearch, AMissingChapterLeavesTheChapterFileEmptyAndSaysWhich) 
   ASSERT_EQ(boxes_.boxes.size(), 1u);
   EXPECT_EQ(boxes_.boxes[0].text, "Resource trial2 not found.");
 }
+
+TEST_F(LongChapterSearch, ASearchStoppedByTheHitTableLeavesTheChapterItStoppedIn) {
+  // Chapter 1 fills the hit table; the long chapter after it is read ahead but never reached.
+  const QByteArray crowded(kMaxHits + 10, 'x');
+  book_->SetChapterBytes(1, crowded);
+  SearchFor("x");
+  book_->SetChapterBytes(1, testing_support::ToCp1256(kShort));
+  EXPECT_EQ(searchf->ListBox1->Items()->Count(), kMaxHits);
+  EXPECT_EQ(ser_hits[kMaxHits].chapter, 1);
+  EXPECT_EQ(testing_support::ReadFile(content::ChapterFile()), crowded);
+  EXPECT_TRUE(boxes_.boxes.empty());
+}

@@ -31,11 +31,19 @@ FixtureBook::FixtureBook(const QStringList& titles, const QStringList& chapters)
 void FixtureBook::SetChapterBytes(int n, const QByteArray& bytes) {
   if (static_cast<int>(chapters_.size()) < n) chapters_.resize(static_cast<std::size_t>(n));
   chapters_[static_cast<std::size_t>(n - 1)] = bytes;
+  streams_.erase(n);
   Rebuild();
 }
 
 void FixtureBook::RemoveChapter(int n) {
   chapters_[static_cast<std::size_t>(n - 1)] = QByteArray("\x01missing");
+  streams_.erase(n);
+  Rebuild();
+}
+
+void FixtureBook::SetChapterStream(int n, const QByteArray& stream) {
+  if (static_cast<int>(chapters_.size()) < n) chapters_.resize(static_cast<std::size_t>(n));
+  streams_[n] = stream;
   Rebuild();
 }
 
@@ -47,8 +55,13 @@ void FixtureBook::Rebuild() {
     resources_->Add("JPG", "IMAGE" + QString::number(i + 1), PlainJpeg(sizes[i][0], sizes[i][1]));
   resources_->Add("TXT", "TEXT1", ToCp1256(titles_.join("\r\n")));
   for (std::size_t i = 0; i < chapters_.size(); ++i) {
+    const int n = static_cast<int>(i) + 1;
+    if (streams_.count(n)) {
+      resources_->Add("RTF", "TRIAL" + QString::number(n), streams_.at(n));
+      continue;
+    }
     if (chapters_[i] == QByteArray("\x01missing")) continue;
-    resources_->Add("RTF", "TRIAL" + QString::number(i + 1), Deflate(chapters_[i]));
+    resources_->Add("RTF", "TRIAL" + QString::number(n), Deflate(chapters_[i]));
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <map>
 
 #include "forms/windowset.h"
 #include "tests/support/TestSupport.h"
@@ -15,12 +16,16 @@ class FixtureBook {
   // A chapter whose resource holds these raw bytes before compression (RTF, for instance).
   void SetChapterBytes(int n, const QByteArray& bytes);
   void RemoveChapter(int n);
+  // A chapter whose resource holds exactly these bytes (a damaged stream, for instance), until
+  // it is set again.
+  void SetChapterStream(int n, const QByteArray& stream);
 
  private:
   void Rebuild();
 
   QStringList titles_;
   std::vector<QByteArray> chapters_;
+  std::map<int, QByteArray> streams_;
   std::unique_ptr<ScopedResources> resources_;
 };
 
