@@ -7,7 +7,7 @@ namespace content {
 Inflater::Inflater(const unsigned char* data, std::size_t size) {
   stream_.next_in = const_cast<Bytef*>(data);
   stream_.avail_in = static_cast<uInt>(size);
-  if (inflateInit(&stream_) != Z_OK) throw platform::Exception(QStringLiteral("error"));
+  if (inflateInit(&stream_) != Z_OK) throw platform::Exception("error");
 }
 
 Inflater::~Inflater() { inflateEnd(&stream_); }
@@ -21,7 +21,7 @@ std::size_t Inflater::Read(unsigned char* block, std::size_t size) {
       ended_ = true;
     } else if (rc != Z_OK) {
       // Z_BUF_ERROR here means the input ran out before the stream's end.
-      throw platform::Exception(QStringLiteral("error"));
+      throw platform::Exception("error");
     }
   }
   return size - stream_.avail_out;

@@ -16,7 +16,7 @@ void Check(bool ok) {
 }
 
 void CheckModel(const platform::TextModel& m) {
-  const QString& text = m.Text();
+  const std::u16string& text = m.Text();
   const auto& paragraphs = m.Paragraphs();
   Check(!paragraphs.empty());
   int at = 0;

@@ -118,7 +118,7 @@ void BM_FindAllCommonWord(benchmark::State& state) {
   const Chapter& c = ChapterOf(state);
   platform::TextModel model;
   platform::RtfReader::Read(c.rtf.constData(), static_cast<std::size_t>(c.rtf.size()), model);
-  const QString word = QStringLiteral("في");
+  const std::u16string word = u"في";
   int hits = 0;
   for (auto _ : state) {
     hits = 0;

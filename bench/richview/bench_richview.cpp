@@ -126,7 +126,8 @@ void BM_BareTextEditFloor(benchmark::State& state) {
   const Chapter& c = ChapterOf(state);
   platform::TextModel model;
   platform::RtfReader::Read(c.rtf.constData(), static_cast<std::size_t>(c.rtf.size()), model);
-  const QString text = QString(model.Text()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  const QString text =
+      QString::fromStdU16String(model.Text()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   QWidget window;
   window.resize(800, 600);
   QTextEdit edit(&window);

@@ -33,7 +33,8 @@ void TPicture::LoadFromFile(const QString& path) {
     if (OnChange) OnChange();
     return;
   }
-  throw Exception(QStringLiteral("Unknown picture file extension (.%1)").arg(extension));
+  throw Exception(
+      QStringLiteral("Unknown picture file extension (.%1)").arg(extension).toStdString());
 }
 
 TImage::TImage(TForm* owner, const QString& name)

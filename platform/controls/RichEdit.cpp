@@ -17,6 +17,7 @@
 #include "platform/richview/FontMap.h"
 #include "platform/richview/RichTextWidget.h"
 #include "platform/richview/SelectionExport.h"
+#include "platform/richview/TextViews.h"
 
 namespace platform {
 
@@ -161,7 +162,7 @@ void TRichEdit::Impl::TakeSelectionFromView() {
 }
 
 void TRichEditLines::LoadFromFile(const QString& path) {
-  DocumentLoader::LoadFile(path, owner_->BiDiMode() == TBiDiMode::bdRightToLeft,
+  DocumentLoader::LoadFile(path.toStdString(), owner_->BiDiMode() == TBiDiMode::bdRightToLeft,
                            owner_->impl()->model);
   Replaced();
 }
@@ -194,7 +195,7 @@ void TRichEditLines::Replaced() {
 int TRichEditLines::Count() const { return owner_->Model().LineCount(); }
 
 QString TRichEditLines::operator[](int index) const {
-  return owner_->Model().Line(index).toString();
+  return AsQt(owner_->Model().Line(index)).toString();
 }
 
 TRichEdit::TRichEdit(TForm* owner, const QString& name)
@@ -214,7 +215,7 @@ TRichEdit::~TRichEdit() {
 
 QWidget* TRichEdit::Widget() const { return impl_->host.get(); }
 
-const QString& TRichEdit::Text() const { return impl_->model.Text(); }
+QStringView TRichEdit::Text() const { return AsQt(impl_->model.Text()); }
 int TRichEdit::GetTextLen() const { return impl_->model.Length(); }
 const TextModel& TRichEdit::Model() const { return impl_->model; }
 void TRichEdit::SetBookFace(const QString& family) { FontMap::SetBookFace(family); }
@@ -237,10 +238,13 @@ void TRichEdit::SetSelLength(int length) {
 int TRichEdit::Zoom() const { return impl_->zoom; }
 void TRichEdit::SetZoom(int percent) { impl_->SetZoom(percent); }
 
-QString TRichEdit::SelText() const { return Text().mid(impl_->sel_start, impl_->sel_length); }
+QString TRichEdit::SelText() const {
+  return Text().mid(impl_->sel_start, impl_->sel_length).toString();
+}
 
 int TRichEdit::FindText(const QString& text, int start, int length, TSearchTypes options) {
-  const TextMatch match = impl_->model.FindMatch(text, start, length, (options & stMatchCase) != 0);
+  const TextMatch match =
+      impl_->model.FindMatch(AsModelText(text), start, length, (options & stMatchCase) != 0);
   impl_->found_length = match.length;
   return match.position;
 }

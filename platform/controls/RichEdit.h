@@ -53,7 +53,8 @@ class TRichEdit : public TControl {
   QWidget* Widget() const override;
 
   TRichEditLines* Lines() { return &lines_; }
-  const QString& Text() const;
+  // The whole text, in place: valid until the next load.
+  QStringView Text() const;
   int GetTextLen() const;
 
   int SelStart() const;

@@ -71,7 +71,7 @@ class WebBrowserHost : public QWidget {
     QString error;
     const CreateWebEngineView create = LoadEngineModule(&error);
     if (create) engine_.reset(create(this, &error));
-    if (!engine_) throw Exception(error);
+    if (!engine_) throw Exception(error.toStdString());
     engine_->SetLoadFinished(
         [this](bool) { Fire(browser_->OnDocumentComplete, static_cast<TObject*>(browser_)); });
     QWidget* view = engine_->Widget();
@@ -98,7 +98,7 @@ QWebEngineView* TWebBrowser::View() const { return host_->View(); }
 void TWebBrowser::Navigate(const QString& path) {
   const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
   if (path.isEmpty() || !url.isValid())
-    throw Exception(QStringLiteral("Invalid address \"%1\"").arg(path));
+    throw Exception(QStringLiteral("Invalid address \"%1\"").arg(path).toStdString());
   host_->Engine()->Load(url);
 }
 

@@ -130,7 +130,7 @@ bool TApplication::Dispatch(const std::function<void()>& handler) noexcept {
 void TApplication::ShowException(const std::exception& error) {
   try {
     if (const auto* e = dynamic_cast<const Exception*>(&error))
-      ShowErrorBox(e->Message());
+      ShowErrorBox(QString::fromStdString(e->Message()));
     else
       ShowErrorBox(QString::fromLocal8Bit(error.what()));
   } catch (...) {

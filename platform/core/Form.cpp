@@ -208,7 +208,7 @@ bool TForm::CloseModal() {
 }
 
 TModalResult TForm::ShowModal() {
-  if (visible_ || loop_) throw Exception(QStringLiteral("Cannot make a visible window modal"));
+  if (visible_ || loop_) throw Exception("Cannot make a visible window modal");
   TForm* active_before = Application->ActiveForm();
   std::vector<TForm*> disabled;
   for (const auto& form : Application->Forms()) {

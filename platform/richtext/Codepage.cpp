@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -30,7 +31,7 @@ bool IsMultiByte(int codepage) {
 }
 
 iconv_t OpenFromCodepage(int codepage) {
-  QByteArray name;
+  std::string name;
   switch (codepage) {
     case 10000:
       name = "MACINTOSH";
@@ -45,16 +46,16 @@ iconv_t OpenFromCodepage(int codepage) {
       name = "UTF-8";
       break;
     default:
-      name = "CP" + QByteArray::number(codepage);
+      name = "CP" + std::to_string(codepage);
       break;
   }
-  return iconv_open("UTF-16LE", name.constData());
+  return iconv_open("UTF-16LE", name.c_str());
 }
 
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
 // Converts with cd (reset first); undefined or truncated sequences become U+FFFD, one per byte.
-void Convert(iconv_t cd, const char* data, std::size_t size, QString& out) {
+void Convert(iconv_t cd, const char* data, std::size_t size, std::u16string& out) {
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
   char buffer[4096];
   char* in = const_cast<char*>(data);
@@ -63,10 +64,11 @@ void Convert(iconv_t cd, const char* data, std::size_t size, QString& out) {
     char* dst = buffer;
     std::size_t dst_left = sizeof buffer;
     const std::size_t r = iconv(cd, &in, &in_left, &dst, &dst_left);
-    out.append(reinterpret_cast<const QChar*>(buffer),
-               static_cast<qsizetype>((sizeof buffer - dst_left) / 2));
+    // iconv writes UTF-16LE, the machine's own order on the platforms this program runs on.
+    const auto* units = reinterpret_cast<const char16_t*>(buffer);
+    out.append(units, units + (sizeof buffer - dst_left) / 2);
     if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
-      out.append(QChar(0xFFFD));
+      out.push_back(u'\xFFFD');
       ++in;
       --in_left;
       iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -107,9 +109,9 @@ const Codepage& Lookup(int codepage) {
   }
   for (int b = 0; b < 256; ++b) {
     const char byte = static_cast<char>(b);
-    QString one;
+    std::u16string one;
     Convert(cd, &byte, 1, one);
-    char16_t c = one.size() == 1 ? one[0].unicode() : u'\xFFFD';
+    char16_t c = one.size() == 1 ? one[0] : u'\xFFFD';
     // Only the bytes of line ends and controls decode to control characters: in a code page
     // that puts them elsewhere (EBCDIC ones put LF at 0x25), text bytes stay text.
     if (b >= 0x20 && (c < 0x20 || c == 0x2028 || c == 0x2029)) c = u'\xFFFD';
@@ -121,7 +123,7 @@ const Codepage& Lookup(int codepage) {
 
 }  // namespace
 
-void AppendDecoded(int codepage, const char* data, std::size_t size, QString& out) {
+void AppendDecoded(int codepage, const char* data, std::size_t size, std::u16string& out) {
   if (size == 0) return;
   if (codepage <= 0 || codepage > 65535) codepage = 1252;
   const Codepage& cp = Lookup(codepage);
@@ -132,11 +134,11 @@ void AppendDecoded(int codepage, const char* data, std::size_t size, QString& ou
     Convert(cp.cd, data, size, out);
     return;
   }
-  const qsizetype base = out.size();
-  out.resize(base + static_cast<qsizetype>(size));
-  QChar* dst = out.data() + base;
+  const std::size_t base = out.size();
+  out.resize(base + size);
+  char16_t* dst = out.data() + base;
   const auto* src = reinterpret_cast<const unsigned char*>(data);
-  for (std::size_t i = 0; i < size; ++i) dst[i] = QChar(cp.table[src[i]]);
+  for (std::size_t i = 0; i < size; ++i) dst[i] = cp.table[src[i]];
 }
 
 const char16_t* SingleByteTable(int codepage) {
@@ -145,9 +147,9 @@ const char16_t* SingleByteTable(int codepage) {
   return cp.multi_byte ? nullptr : cp.table.data();
 }
 
-QString DecodeCodepage(int codepage, const char* data, std::size_t size) {
-  QString out;
-  out.reserve(static_cast<qsizetype>(size));
+std::u16string DecodeCodepage(int codepage, const char* data, std::size_t size) {
+  std::u16string out;
+  out.reserve(size);
   AppendDecoded(codepage, data, size, out);
   return out;
 }

@@ -1,18 +1,18 @@
 #pragma once
 
-#include <QString>
 #include <cstddef>
+#include <string>
 
 namespace platform {
 
 // Decodes bytes of a Windows code page (1256, 1252, 932, ...) through iconv. Bytes the code page
 // does not define become U+FFFD; an unknown code page decodes as Latin-1.
-QString DecodeCodepage(int codepage, const char* data, std::size_t size);
+std::u16string DecodeCodepage(int codepage, const char* data, std::size_t size);
 
 // Appends the decoded bytes to out. Single-byte code pages go through a table that iconv fills
 // once per code page; multi-byte ones through a converter kept open per code page, so that a
 // lead byte and its trail byte are decoded together.
-void AppendDecoded(int codepage, const char* data, std::size_t size, QString& out);
+void AppendDecoded(int codepage, const char* data, std::size_t size, std::u16string& out);
 
 // The table of a single-byte code page (byte to UTF-16), or nullptr for a multi-byte one. A
 // byte from 0x20 up never decodes to a control character or a line or paragraph separator.

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QString>
+#include <cstddef>
+#include <string>
 
 #include "platform/richtext/TextModel.h"
 
@@ -10,10 +11,11 @@ namespace platform {
 // Windows-1256 text whose paragraphs take the direction rtl.
 class DocumentLoader {
  public:
-  // Throws Exception("Cannot open file <path>") when the file cannot be opened for reading, and
+  // path is in UTF-8, the file system's own encoding here. Throws Exception("Cannot open file
+  // <path>") when the file cannot be opened for reading (or is a folder), and
   // Exception("Failed to Load Stream") when its bytes cannot be read or are too many for the
   // view's positions. On failure model is left as it was.
-  static void LoadFile(const QString& path, bool rtl, TextModel& model);
+  static void LoadFile(const std::string& path, bool rtl, TextModel& model);
   // The same for bytes already in memory; never fails.
   static void LoadBytes(const char* data, std::size_t size, bool rtl, TextModel& model);
 };

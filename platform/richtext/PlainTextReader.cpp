@@ -1,6 +1,7 @@
 #include "platform/richtext/PlainTextReader.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/richtext/Codepage.h"
 
@@ -39,7 +40,7 @@ void PlainTextReader::Read(const char* data, std::size_t size, bool rtl, TextMod
   const int char_format = model.AddCharFormat(chars);
   model.SetLastParagraphFormat(format);
 
-  QString decoded;
+  std::u16string decoded;
   const auto append = [&](const char* from, std::size_t count) {
     while (count > 0) {
       const std::size_t n = std::min(count, kChunk);

@@ -6,6 +6,27 @@
 
 namespace platform {
 
+namespace {
+
+// What a font name is trimmed of: the toolkit's spaces (the C0 layout controls, the NEL and the
+// Unicode separators).
+bool IsSpace(char16_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
+}
+
+void Trim(std::u16string& s) {
+  std::size_t end = s.size();
+  while (end > 0 && IsSpace(s[end - 1])) --end;
+  std::size_t begin = 0;
+  while (begin < end && IsSpace(s[begin])) ++begin;
+  s.erase(end);
+  s.erase(0, begin);
+}
+
+}  // namespace
+
 void RtfFontTable::Begin() {
   entry_open_ = false;
   name_bytes_.clear();
@@ -20,7 +41,7 @@ void RtfFontTable::BeginEntry(int number) {
 
 void RtfFontTable::AddNameChar(char16_t c, int ansicpg) {
   DecodeName(ansicpg);
-  entry_.name.append(QChar(c));
+  entry_.name.push_back(c);
 }
 
 bool RtfFontTable::EndEntry(int ansicpg) {
@@ -29,7 +50,7 @@ bool RtfFontTable::EndEntry(int ansicpg) {
     return false;
   }
   DecodeName(ansicpg);
-  entry_.name = entry_.name.trimmed();
+  Trim(entry_.name);
   const auto [it, added] = index_.try_emplace(entry_.number, fonts_.size());
   if (added)
     fonts_.push_back(entry_);
@@ -54,9 +75,9 @@ int RtfFontTable::CodepageOfFont(int number) const {
   return font ? CodepageOf(*font) : 0;
 }
 
-QString RtfFontTable::Name(int number) const {
+std::u16string_view RtfFontTable::Name(int number) const {
   const Font* font = Find(number);
-  return font ? font->name : QString();
+  return font ? std::u16string_view(font->name) : std::u16string_view();
 }
 
 void RtfFontTable::DecodeName(int ansicpg) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -17,7 +17,7 @@ class RtfFontTable {
     int number = 0;
     int charset = 1;
     int cpg = 0;
-    QString name;
+    std::u16string name;
   };
 
   // The table's group starts: no entry is open.
@@ -39,7 +39,7 @@ class RtfFontTable {
   // document's code page (or the font is not in the table).
   int CodepageOfFont(int number) const;
   // An empty name for a font not in the table.
-  QString Name(int number) const;
+  std::u16string_view Name(int number) const;
 
  private:
   static int CodepageOf(const Font& font);

@@ -555,11 +555,11 @@ void RtfReader::FlushBytes() {
     for (const char b : pending_bytes_)
       pending_text_.push_back(table[static_cast<unsigned char>(b)]);
   } else {
-    const QString decoded =
+    const std::u16string decoded =
         DecodeCodepage(CurrentCodepage(), pending_bytes_.data(), pending_bytes_.size());
     // Paragraph ends are the model's own CR LF; a decoded control shows nothing.
-    for (const QChar c : decoded)
-      if (c.unicode() >= 0x20 || c == u'\t') pending_text_.push_back(c.unicode());
+    for (const char16_t c : decoded)
+      if (c >= 0x20 || c == u'\t') pending_text_.push_back(c);
   }
   pending_bytes_.clear();
 }
@@ -579,7 +579,9 @@ void RtfReader::FlushText() {
 void RtfReader::EmitSegment(int from, int to, bool rtl_script) {
   if (to <= from) return;
   SinkState& sink = CurrentSink();
-  sink.model->Append(QStringView(pending_text_.data() + from, to - from), FormatIndex(rtl_script));
+  sink.model->Append(
+      std::u16string_view(pending_text_.data() + from, static_cast<std::size_t>(to - from)),
+      FormatIndex(rtl_script));
 }
 
 int RtfReader::FormatIndex(bool rtl_script) {

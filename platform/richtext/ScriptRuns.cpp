@@ -1,6 +1,6 @@
 #include "platform/richtext/ScriptRuns.h"
 
-#include <QChar>
+#include "platform/richtext/CharProperties.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -15,15 +15,15 @@ Script ScriptOf(char16_t c) {
   if ((c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) ||
       (c >= 0xFE70 && c <= 0xFEFF) || c == 0x200F)
     return Script::kRtl;
-  switch (QChar::direction(c)) {
-    case QChar::DirL:
+  switch (StrongDirectionOf(c)) {
+    case StrongDirection::kLtr:
       return Script::kLtr;
-    case QChar::DirR:
-    case QChar::DirAL:
+    case StrongDirection::kRtl:
       return Script::kRtl;
-    default:
-      return Script::kNeutral;
+    case StrongDirection::kNone:
+      break;
   }
+  return Script::kNeutral;
 }
 
 void SplitScriptRuns(std::u16string_view text, bool neutral_is_rtl, std::vector<ScriptRun>& out) {

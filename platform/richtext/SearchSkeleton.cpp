@@ -1,10 +1,12 @@
 #include "platform/richtext/SearchSkeleton.h"
 
-#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <iterator>
+#include <vector>
+
+#include "platform/richtext/CharProperties.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -60,15 +62,15 @@ inline char16_t FoldOrZero(char16_t c) {
 // The first exact occurrence of needle (not empty) in hay, or -1. The whole-book search runs
 // this once per hit over every chapter: candidates are found eight characters at a time by
 // the needle's first and last characters, and only those are compared whole.
-qsizetype FindExact(QStringView hay, QStringView needle) {
-  const char16_t* h = hay.utf16();
-  const char16_t* w = needle.utf16();
-  const qsizetype m = needle.size();
-  const qsizetype last_start = hay.size() - m;
-  const auto matches = [&](qsizetype k) {
+std::ptrdiff_t FindExact(std::u16string_view hay, std::u16string_view needle) {
+  const char16_t* h = hay.data();
+  const char16_t* w = needle.data();
+  const auto m = static_cast<std::ptrdiff_t>(needle.size());
+  const std::ptrdiff_t last_start = static_cast<std::ptrdiff_t>(hay.size()) - m;
+  const auto matches = [&](std::ptrdiff_t k) {
     return h[k] == w[0] && std::memcmp(h + k + 1, w + 1, static_cast<std::size_t>(m - 1) * 2) == 0;
   };
-  qsizetype i = 0;
+  std::ptrdiff_t i = 0;
 #if defined(__SSE2__)
   const __m128i first = _mm_set1_epi16(static_cast<short>(w[0]));
   const __m128i last = _mm_set1_epi16(static_cast<short>(w[m - 1]));
@@ -86,6 +88,19 @@ qsizetype FindExact(QStringView hay, QStringView needle) {
 #endif
   for (; i <= last_start; ++i)
     if (matches(i)) return i;
+  return -1;
+}
+
+// The same, case folded: needle is folded already. No caller of the program's own asks for it,
+// so it is the plain loop.
+std::ptrdiff_t FindFolded(std::u16string_view hay, std::u16string_view needle) {
+  if (hay.size() < needle.size()) return -1;
+  const std::size_t last_start = hay.size() - needle.size();
+  for (std::size_t i = 0; i <= last_start; ++i) {
+    std::size_t j = 0;
+    while (j < needle.size() && FoldCase(hay[i + j]) == needle[j]) ++j;
+    if (j == needle.size()) return static_cast<std::ptrdiff_t>(i);
+  }
   return -1;
 }
 
@@ -108,14 +123,14 @@ inline __m128i InRange(__m128i v, char16_t first, char16_t last) {
 
 bool SearchSkeleton::IsIgnored(char16_t c) { return FoldOrZero(c) == 0; }
 
-void SearchSkeleton::Build(QStringView text) {
-  const qsizetype n = text.size();
-  letters_.resize(static_cast<std::size_t>(n));
+void SearchSkeleton::Build(std::u16string_view text) {
+  const auto n = static_cast<std::ptrdiff_t>(text.size());
+  letters_.resize(text.size());
   gaps_.clear();
   text_length_ = static_cast<int>(n);
-  const char16_t* in = text.utf16();
+  const char16_t* in = text.data();
   char16_t* letters = letters_.data();
-  qsizetype kept = 0;
+  std::ptrdiff_t kept = 0;
   int skipped = 0;
   const auto fold_one = [&](char16_t c) {
     const char16_t f = FoldOrZero(c);
@@ -127,7 +142,7 @@ void SearchSkeleton::Build(QStringView text) {
       gaps_.push_back(Gap{static_cast<int>(kept), ++skipped});
     }
   };
-  qsizetype i = 0;
+  std::ptrdiff_t i = 0;
 #if defined(__SSE2__)
   // Eight characters at a time where none can be passed over; the alefs folded on the way.
   // The ranges tested are wider than the marks (the Arabic comma, Persian letters): such a
@@ -139,7 +154,7 @@ void SearchSkeleton::Build(QStringView text) {
         _mm_or_si128(_mm_or_si128(InRange(v, 0x0591, 0x061A), InRange(v, 0x0640, 0x0640)),
                      _mm_or_si128(InRange(v, 0x064B, 0x065F), InRange(v, 0x0670, kTableLast)));
     if (_mm_movemask_epi8(suspect) != 0) {
-      for (qsizetype j = i; j < i + 8; ++j) fold_one(in[j]);
+      for (std::ptrdiff_t j = i; j < i + 8; ++j) fold_one(in[j]);
       continue;
     }
     const __m128i alef =
@@ -153,59 +168,60 @@ void SearchSkeleton::Build(QStringView text) {
   letters_.resize(static_cast<std::size_t>(kept));
 }
 
-int SearchSkeleton::TextPosition(qsizetype k) const {
+int SearchSkeleton::TextPosition(std::ptrdiff_t k) const {
   const auto after =
       std::upper_bound(gaps_.begin(), gaps_.end(), k,
-                       [](qsizetype letter, const Gap& g) { return letter < g.letter; });
+                       [](std::ptrdiff_t letter, const Gap& g) { return letter < g.letter; });
   return static_cast<int>(k) + (after == gaps_.begin() ? 0 : std::prev(after)->skipped);
 }
 
-std::pair<qsizetype, std::size_t> SearchSkeleton::LetterAtOrAfter(int p) const {
+std::pair<std::ptrdiff_t, std::size_t> SearchSkeleton::LetterAtOrAfter(int p) const {
   // The last run whose following letter stands at or before p; letters after it stand one per
   // text position up to the next run.
   const auto next = std::upper_bound(gaps_.begin(), gaps_.end(), p, [](int position, const Gap& g) {
     return position < g.letter + g.skipped;
   });
   const std::size_t runs = static_cast<std::size_t>(next - gaps_.begin());
-  if (p >= text_length_) return {static_cast<qsizetype>(letters_.size()), runs};
+  if (p >= text_length_) return {static_cast<std::ptrdiff_t>(letters_.size()), runs};
   const int skipped = next == gaps_.begin() ? 0 : std::prev(next)->skipped;
-  qsizetype k = p - skipped;
-  if (next != gaps_.end()) k = std::min<qsizetype>(k, next->letter);
+  std::ptrdiff_t k = p - skipped;
+  if (next != gaps_.end()) k = std::min<std::ptrdiff_t>(k, next->letter);
   return {k, runs};
 }
 
-TextMatch SearchSkeleton::Find(QStringView text, QStringView query, int start, int end,
-                               bool match_case) const {
-  QVarLengthArray<char16_t, 64> key;
-  QVarLengthArray<StrictLetter, 8> strict;
-  for (const QChar q : query) {
-    const char16_t c = q.unicode();
+TextMatch SearchSkeleton::Find(std::u16string_view text, std::u16string_view query, int start,
+                               int end, bool match_case) const {
+  std::u16string key;
+  key.reserve(query.size());
+  std::vector<StrictLetter> strict;
+  for (const char16_t c : query) {
     const char16_t f = FoldOrZero(c);
     if (f == 0) continue;
     if (f != c && c != kPlainAlef) strict.push_back(StrictLetter{static_cast<int>(key.size()), c});
-    key.push_back(f);
+    key.push_back(match_case ? f : FoldCase(f));
   }
   if (key.empty() || start >= end) return {};
-  const qsizetype range_end =
-      end >= text_length_ ? static_cast<qsizetype>(letters_.size()) : LetterAtOrAfter(end).first;
-  const QStringView letters(letters_.data(), static_cast<qsizetype>(letters_.size()));
-  const QStringView needle(key.data(), key.size());
-  const qsizetype m = needle.size();
+  const std::ptrdiff_t range_end = end >= text_length_
+                                       ? static_cast<std::ptrdiff_t>(letters_.size())
+                                       : LetterAtOrAfter(end).first;
+  const std::u16string_view letters(letters_);
+  const std::u16string_view needle(key);
+  const auto m = static_cast<std::ptrdiff_t>(needle.size());
   auto [from, runs] = LetterAtOrAfter(start);
   // Where a letter at or after from stands: the runs are walked on from those before from, so a
   // find-all passes each run once instead of searching the table again at every hit.
-  const auto position_of = [&](qsizetype k) {
+  const auto position_of = [&](std::ptrdiff_t k) {
     while (runs < gaps_.size() && gaps_[runs].letter <= k) ++runs;
     return static_cast<int>(k) + (runs == 0 ? 0 : gaps_[runs - 1].skipped);
   };
   while (range_end - from >= m) {
-    const QStringView hay = letters.mid(from, range_end - from);
-    const qsizetype found =
-        match_case ? FindExact(hay, needle) : hay.indexOf(needle, 0, Qt::CaseInsensitive);
+    const std::u16string_view hay =
+        letters.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(range_end - from));
+    const std::ptrdiff_t found = match_case ? FindExact(hay, needle) : FindFolded(hay, needle);
     if (found < 0) return {};
-    const qsizetype k = from + found;
+    const std::ptrdiff_t k = from + found;
     const bool alefs_agree = std::all_of(strict.begin(), strict.end(), [&](const StrictLetter& s) {
-      return text[TextPosition(k + s.index)] == QChar(s.letter);
+      return text[static_cast<std::size_t>(TextPosition(k + s.index))] == s.letter;
     });
     if (!alefs_agree) {
       from = k + 1;
@@ -213,7 +229,7 @@ TextMatch SearchSkeleton::Find(QStringView text, QStringView query, int start, i
     }
     const int position = position_of(k);
     int after = position_of(k + m - 1) + 1;
-    while (after < end && IsIgnored(text[after].unicode())) ++after;
+    while (after < end && IsIgnored(text[static_cast<std::size_t>(after)])) ++after;
     return TextMatch{position, after - position};
   }
   return {};

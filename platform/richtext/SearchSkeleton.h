@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QStringView>
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,14 +24,16 @@ class SearchSkeleton {
   // A mark or the tatweel: passed over in the text and in the query alike.
   static bool IsIgnored(char16_t c);
 
-  void Build(QStringView text);
+  void Build(std::u16string_view text);
 
   // The first match of query that lies wholly inside [start, end) of text, the text the
   // skeleton was built from. A plain alef in the query stands for every alef form in the text;
   // an alef with hamza or madda in the query stands only for itself. Case is ignored for the
-  // letters that have it unless match_case. A match starts at a letter and takes in the marks
-  // and tatweels that follow its last one. A query of nothing but marks finds nothing.
-  TextMatch Find(QStringView text, QStringView query, int start, int end, bool match_case) const;
+  // letters that have it unless match_case (by simple case folding of each code unit, so the
+  // few cased letters beyond U+FFFF keep their case). A match starts at a letter and takes in
+  // the marks and tatweels that follow its last one. A query of nothing but marks finds nothing.
+  TextMatch Find(std::u16string_view text, std::u16string_view query, int start, int end,
+                 bool match_case) const;
 
  private:
   // A run of passed-over characters in the text: the index in letters_ of the letter after it,
@@ -42,9 +45,9 @@ class SearchSkeleton {
   };
 
   // Where letter k stands in the text.
-  int TextPosition(qsizetype k) const;
+  int TextPosition(std::ptrdiff_t k) const;
   // The first letter standing at or after text position p, and how many runs lie before it.
-  std::pair<qsizetype, std::size_t> LetterAtOrAfter(int p) const;
+  std::pair<std::ptrdiff_t, std::size_t> LetterAtOrAfter(int p) const;
 
   std::u16string letters_;  // the text without what is passed over, alefs folded
   std::vector<Gap> gaps_;   // in the order of the text

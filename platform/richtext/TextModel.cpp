@@ -1,14 +1,14 @@
 #include "platform/richtext/TextModel.h"
 
-#include <QHashFunctions>
 #include <algorithm>
+#include <functional>
 
 namespace platform {
 
 namespace {
 
 std::size_t HashOf(const CharFormat& f) {
-  std::size_t h = qHash(f.font);
+  std::size_t h = std::hash<std::u16string_view>{}(f.font);
   const auto mix = [&h](std::size_t v) { h = (h ^ v) * 0x100000001B3ull; };
   mix(static_cast<std::size_t>(f.half_points));
   mix((f.bold ? 1u : 0u) | (f.italic ? 2u : 0u) | (f.underline ? 4u : 0u) | (f.rtl ? 8u : 0u));
@@ -58,7 +58,9 @@ void TextModel::Clear() {
   paragraph_format_runs_.assign(1, ParagraphFormatRun{0, 0});
 }
 
-void TextModel::Reserve(int characters) { text_.reserve(characters); }
+void TextModel::Reserve(int characters) {
+  text_.reserve(static_cast<std::size_t>(std::max(characters, 0)));
+}
 
 void TextModel::ReserveParagraphs(int paragraphs) {
   paragraph_starts_.reserve(static_cast<std::size_t>(std::max(paragraphs, 1)));
@@ -72,8 +74,8 @@ int TextModel::AddParagraphFormat(const ParagraphFormat& format) {
   return AddFormat(format, paragraph_formats_, paragraph_index_);
 }
 
-void TextModel::Append(QStringView text, int char_format) {
-  if (text.isEmpty()) return;
+void TextModel::Append(std::u16string_view text, int char_format) {
+  if (text.empty()) return;
   const int start = Length();
   text_.append(text);
   skeleton_current_ = false;
@@ -85,13 +87,14 @@ void TextModel::Append(QStringView text, int char_format) {
     runs_.push_back(TextRun{start, length, char_format});
 }
 
-void TextModel::Append(QChar c, int char_format) { Append(QStringView(&c, 1), char_format); }
+void TextModel::Append(char16_t c, int char_format) {
+  Append(std::u16string_view(&c, 1), char_format);
+}
 
 void TextModel::EndParagraph(int paragraph_format) {
   // The new paragraph takes the same format, which the last stretch already gives it.
   SetFormatOfLastParagraph(paragraph_format);
-  text_.append(u'\r');
-  text_.append(u'\n');
+  text_.append(u"\r\n");
   skeleton_current_ = false;
   paragraph_starts_.push_back(Length());
 }
@@ -183,19 +186,22 @@ int TextModel::LineCount() const {
   return ParagraphLength(n - 1) == 0 ? n - 1 : n;
 }
 
-QStringView TextModel::Line(int index) const {
+std::u16string_view TextModel::Line(int index) const {
   if (index < 0 || index >= ParagraphCount()) return {};
-  return QStringView(text_).mid(paragraph_starts_[static_cast<std::size_t>(index)],
-                                ParagraphLength(index));
+  return std::u16string_view(text_).substr(
+      static_cast<std::size_t>(paragraph_starts_[static_cast<std::size_t>(index)]),
+      static_cast<std::size_t>(ParagraphLength(index)));
 }
 
-TextMatch TextModel::FindMatch(QStringView text, int start, int length, bool match_case) const {
-  if (text.isEmpty() || start < 0 || start >= Length() || length <= 0) return {};
+TextMatch TextModel::FindMatch(std::u16string_view text, int start, int length,
+                               bool match_case) const {
+  if (text.empty() || start < 0 || start >= Length() || length <= 0) return {};
   if (!skeleton_current_) {
     skeleton_.Build(text_);
     skeleton_current_ = true;
   }
-  const int end = static_cast<int>(std::min<qsizetype>(qsizetype{start} + length, Length()));
+  const int end =
+      static_cast<int>(std::min<long long>(static_cast<long long>(start) + length, Length()));
   return skeleton_.Find(text_, text, start, end, match_case);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QString>
-#include <QStringView>
 #include <cstddef>
 #include <iterator>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -18,7 +18,7 @@ enum class ScriptPosition { kBaseline, kSuperscript, kSubscript };
 
 // Character formatting of a run, as the document states it (before any font mapping).
 struct CharFormat {
-  QString font;  // the family the document names; empty for the view's default face
+  std::u16string font;  // the family the document names; empty for the view's default face
   int half_points = 24;
   bool bold = false;
   bool italic = false;
@@ -117,7 +117,7 @@ class TextModel {
  public:
   TextModel();
 
-  const QString& Text() const { return text_; }
+  const std::u16string& Text() const { return text_; }
   int Length() const { return static_cast<int>(text_.size()); }
   const std::vector<CharFormat>& CharFormats() const { return char_formats_; }
   const std::vector<ParagraphFormat>& ParagraphFormats() const { return paragraph_formats_; }
@@ -134,14 +134,14 @@ class TextModel {
 
   // Lines are paragraphs; an empty last one is not counted, so an empty model has none.
   int LineCount() const;
-  QStringView Line(int index) const;
+  std::u16string_view Line(int index) const;
   // The first occurrence of text lying wholly inside [start, start + length), matched as
   // SearchSkeleton tells: marks and the tatweel passed over on both sides, a plain alef standing
   // for every alef form, the whole word taken with its marks. An empty text, or one of marks
   // only, is never found. The text is folded at the first find after it changed.
-  TextMatch FindMatch(QStringView text, int start, int length, bool match_case) const;
+  TextMatch FindMatch(std::u16string_view text, int start, int length, bool match_case) const;
   // Where FindMatch finds text, or -1.
-  int Find(QStringView text, int start, int length, bool match_case) const {
+  int Find(std::u16string_view text, int start, int length, bool match_case) const {
     return FindMatch(text, start, length, match_case).position;
   }
 
@@ -152,8 +152,8 @@ class TextModel {
   // Returns the index of the format, adding it when it is new.
   int AddCharFormat(const CharFormat& format);
   int AddParagraphFormat(const ParagraphFormat& format);
-  void Append(QStringView text, int char_format);
-  void Append(QChar c, int char_format);
+  void Append(std::u16string_view text, int char_format);
+  void Append(char16_t c, int char_format);
   // Ends the current paragraph with CR LF; it takes paragraph_format.
   void EndParagraph(int paragraph_format);
   // Sets the format of the paragraph still open (the last one).
@@ -174,7 +174,7 @@ class TextModel {
   int ParagraphLength(int index) const;
   void SetFormatOfLastParagraph(int paragraph_format);
 
-  QString text_;
+  std::u16string text_;
   std::vector<CharFormat> char_formats_;
   std::vector<ParagraphFormat> paragraph_formats_;
   std::vector<TextRun> runs_;

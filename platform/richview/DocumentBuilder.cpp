@@ -11,6 +11,7 @@
 
 #include "platform/richview/FontMap.h"
 #include "platform/richview/ParagraphRules.h"
+#include "platform/richview/TextViews.h"
 
 namespace platform {
 
@@ -37,7 +38,7 @@ double HeightPerEm(const QString& family) {
 
 QTextCharFormat ToQt(const CharFormat& f, double text_scale) {
   QTextCharFormat out;
-  const QString family = FontMap::Resolve(f.font, f.rtl);
+  const QString family = FontMap::Resolve(QString::fromStdU16String(f.font), f.rtl);
   const double points = f.half_points > 0 ? f.half_points / 2.0 : 12.0;
   out.setFontFamilies({family});
   out.setFontPointSize(points * text_scale);
@@ -127,7 +128,7 @@ void FillTextDocument(QTextDocument& doc, const TextModel& model, double text_sc
   bformats.reserve(pformats.size());
   for (const ParagraphFormat& f : pformats) bformats.push_back(ToQt(f, text_scale));
 
-  const QString& text = model.Text();
+  const QStringView text = AsQt(model.Text());
   const std::vector<TextRun>& runs = model.Runs();
   std::size_t r = 0;
   QTextCursor cursor(&doc);
@@ -145,7 +146,7 @@ void FillTextDocument(QTextDocument& doc, const TextModel& model, double text_sc
     }
     const int end = para.start + para.length;
     for (; r < runs.size() && runs[r].start < end; ++r)
-      cursor.insertText(WithoutBlockBreaks(QStringView(text).mid(runs[r].start, runs[r].length)),
+      cursor.insertText(WithoutBlockBreaks(text.mid(runs[r].start, runs[r].length)),
                         cformats[runs[r].format]);
   }
   cursor.endEditBlock();

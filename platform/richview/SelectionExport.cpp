@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/richview/FontMap.h"
+#include "platform/richview/TextViews.h"
 
 namespace platform {
 
@@ -25,7 +26,8 @@ QString AlignName(ParagraphAlignment a) {
 
 QString Style(const CharFormat& f) {
   QString css = QStringLiteral("font-family:'%1';font-size:%2pt")
-                    .arg(FontMap::Resolve(f.font, f.rtl), QString::number(f.half_points / 2.0));
+                    .arg(FontMap::Resolve(QString::fromStdU16String(f.font), f.rtl),
+                         QString::number(f.half_points / 2.0));
   if (f.bold) css += QStringLiteral(";font-weight:bold");
   if (f.italic) css += QStringLiteral(";font-style:italic");
   if (f.underline) css += QStringLiteral(";text-decoration:underline");
@@ -44,7 +46,7 @@ QString Style(const CharFormat& f) {
 }  // namespace
 
 QString SelectionExport::PlainText(const TextModel& model, int start, int length) {
-  QString text = model.Text().mid(start, length);
+  QString text = AsQt(model.Text()).mid(start, length).toString();
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   // A selection may begin or end between the CR and the LF of a paragraph end.
   text.replace(u'\r', u'\n');
@@ -57,7 +59,7 @@ QString SelectionExport::Html(const TextModel& model, int start, int length) {
   if (start >= end) return html + QStringLiteral("</body></html>");
   const ParagraphList paragraphs = model.Paragraphs();
   const std::vector<TextRun>& runs = model.Runs();
-  const QString& text = model.Text();
+  const QStringView text = AsQt(model.Text());
   const int first = model.ParagraphAt(start);
   for (int p = first; p < static_cast<int>(paragraphs.size()); ++p) {
     const Paragraph& para = paragraphs[static_cast<std::size_t>(p)];
@@ -77,7 +79,7 @@ QString SelectionExport::Html(const TextModel& model, int start, int length) {
       if (a >= b) continue;
       html += QStringLiteral("<span style=\"%1\">%2</span>")
                   .arg(Style(model.CharFormats()[static_cast<std::size_t>(run->format)]),
-                       text.mid(a, b - a).toHtmlEscaped());
+                       text.mid(a, b - a).toString().toHtmlEscaped());
     }
     html += QStringLiteral("</p>");
   }

@@ -45,7 +45,7 @@ TFileStream::TFileStream(const QString& path, Mode) {
     if (fd_ >= 0) ::close(fd_);
     if (dir_fd_ >= 0) ::close(dir_fd_);
     fd_ = dir_fd_ = -1;
-    throw Exception(QStringLiteral("Cannot create file %1").arg(path));
+    throw Exception(QStringLiteral("Cannot create file %1").arg(path).toStdString());
   }
 }
 
@@ -61,7 +61,7 @@ void TFileStream::WriteBuffer(const void* data, std::size_t count) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       Discard();
-      throw Exception(QStringLiteral("Stream write error"));
+      throw Exception("Stream write error");
     }
     p += n;
     count -= static_cast<std::size_t>(n);

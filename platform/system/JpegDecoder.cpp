@@ -59,14 +59,14 @@ bool Decode(const unsigned char* data, std::size_t size, QImage& out) {
 
 QImage DecodeJpeg(const unsigned char* data, std::size_t size) {
   QImage image;
-  if (size == 0 || !Decode(data, size, image)) throw Exception(QStringLiteral("JPEG error"));
+  if (size == 0 || !Decode(data, size, image)) throw Exception("JPEG error");
   return image;
 }
 
 QImage DecodeJpegFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
-    throw Exception(QStringLiteral("Cannot open file %1").arg(path));
+    throw Exception(QStringLiteral("Cannot open file %1").arg(path).toStdString());
   const QByteArray bytes = file.readAll();
   return DecodeJpeg(reinterpret_cast<const unsigned char*>(bytes.constData()),
                     static_cast<std::size_t>(bytes.size()));

@@ -81,8 +81,7 @@ TPrinter::~TPrinter() {
 void TPrinter::OpenDevice() {
   if (!device_) {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-      throw Exception(QStringLiteral("There is no default printer currently selected"));
+    if (info.isNull()) throw Exception("There is no default printer currently selected");
     auto device = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     if (const int dpi = CupsDefaultResolution(info.printerName()); dpi > 0)
       device->setResolution(dpi);
@@ -90,25 +89,23 @@ void TPrinter::OpenDevice() {
   }
   // The printer stays the one found first, even when it has gone from the system since.
   if (!device_->isValid() || QPrinterInfo::printerInfo(device_->printerName()).isNull())
-    throw Exception(QStringLiteral("Printer selected is not valid"));
+    throw Exception("Printer selected is not valid");
 }
 
 void TPrinter::BeginDoc() {
-  if (printing_ || asking_) throw Exception(QStringLiteral("Printing in progress"));
+  if (printing_ || asking_) throw Exception("Printing in progress");
   {
     // The window goes on being handled while the print system is asked, a click on print
     // included: that one finds a job in progress.
     asking_ = true;
     const PrintSystemState state = ProbePrintSystem(kPrintSystemTimeoutMs);
     asking_ = false;
-    if (state == PrintSystemState::Silent)
-      throw Exception(QStringLiteral("Printer selected is not valid"));
+    if (state == PrintSystemState::Silent) throw Exception("Printer selected is not valid");
   }
   OpenDevice();
   device_->setDocName(title_);
   device_->setFullPage(false);
-  if (!painter_.begin(device_.get()))
-    throw Exception(QStringLiteral("Printer selected is not valid"));
+  if (!painter_.begin(device_.get())) throw Exception("Printer selected is not valid");
   printing_ = true;
 }
 

@@ -31,7 +31,7 @@ const ResourceEntry* FindResource(const QString& type, const QString& name) {
 
 TResourceStream::TResourceStream(const QString& name, const QString& type)
     : entry_(FindResource(type, name)) {
-  if (!entry_) throw Exception(QStringLiteral("Resource %1 not found").arg(name));
+  if (!entry_) throw Exception(QStringLiteral("Resource %1 not found").arg(name).toStdString());
 }
 
 }  // namespace platform

@@ -344,7 +344,8 @@ TEST_P(ChapterSourceTest, BodyIsJustifiedAndHeadingsAndQuotationsAreCentred) {
     });
     ASSERT_NE(run, runs.end());
     const platform::CharFormat& cf = model.CharFormats()[static_cast<std::size_t>(run->format)];
-    const QString what = model.Text().mid(p.start, std::min(p.length, 40));
+    const QString what =
+        QString::fromStdU16String(model.Text().substr(p.start, std::min(p.length, 40)));
     EXPECT_TRUE(pf.rtl) << what.toStdString();
     if (i == 0 || (cf.bold && cf.half_points >= 40)) {
       EXPECT_EQ(pf.alignment, ParagraphAlignment::kCenter) << "heading " << what.toStdString();

@@ -70,7 +70,7 @@ QString MessageOf(const std::function<void()>& action) {
   try {
     action();
   } catch (const platform::Exception& e) {
-    return e.Message();
+    return QString::fromStdString(e.Message());
   }
   return QStringLiteral("<no error>");
 }

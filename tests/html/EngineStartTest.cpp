@@ -132,8 +132,7 @@ TEST(EngineStart, AMissingHelperFailsTheNavigationAndTheProgramGoesOn) {
     htmlf->WebBrowser1->Navigate(QStringLiteral("/tmp/page.htm"));
     ADD_FAILURE() << "the navigation started without the engine's helper";
   } catch (const Exception& e) {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("QtWebEngineProcess")))
-        << e.Message().toStdString();
+    EXPECT_NE(e.Message().find("QtWebEngineProcess"), std::string::npos) << e.Message();
   }
   EXPECT_EQ(htmlf->WebBrowser1->View(), nullptr);
   if (previous.isNull())

@@ -38,8 +38,8 @@ constexpr int kLoadTimeoutMs = 30000;
 QString DeclaredTitle(const QString& resource) {
   const ResourceEntry* entry = FindResource(QStringLiteral("HTM"), resource);
   if (!entry) return {};
-  const QString page =
-      DecodeCodepage(1256, reinterpret_cast<const char*>(entry->data), entry->size);
+  const QString page = QString::fromStdU16String(
+      DecodeCodepage(1256, reinterpret_cast<const char*>(entry->data), entry->size));
   const QRegularExpressionMatch m =
       QRegularExpression(QStringLiteral("<title>([^<]*)</title>")).match(page);
   return m.hasMatch() ? m.captured(1).trimmed() : QString();

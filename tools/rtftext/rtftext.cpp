@@ -3,29 +3,32 @@
 //   rtftext FILE              the text, UTF-8, each paragraph end CR LF
 //   rtftext --find WORD FILE  one line per occurrence the whole-book search finds: its position
 //   rtftext --lines FILE      the line count, then the lines
-#include <QString>
-#include <QStringList>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <string>
+#include <string_view>
 
 #include "platform/base/Exception.h"
 #include "platform/richtext/DocumentLoader.h"
 #include "platform/richtext/TextModel.h"
+#include "platform/richtext/Utf8.h"
 
 namespace {
 
 // Written a stretch at a time, so that a long text needs no second, UTF-8 copy of itself.
-void Write(QStringView text) {
-  constexpr qsizetype kStretch = 1 << 16;
-  while (!text.isEmpty()) {
-    qsizetype n = std::min(text.size(), kStretch);
+void Write(std::u16string_view text) {
+  constexpr std::size_t kStretch = 1 << 16;
+  std::string utf8;
+  while (!text.empty()) {
+    std::size_t n = std::min(text.size(), kStretch);
     // A surrogate pair stays whole.
-    if (n < text.size() && text[n - 1].isHighSurrogate()) --n;
-    const QByteArray utf8 = text.first(n).toUtf8();
-    std::fwrite(utf8.constData(), 1, static_cast<std::size_t>(utf8.size()), stdout);
-    text = text.sliced(n);
+    if (n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] < 0xDC00) --n;
+    utf8.clear();
+    platform::AppendUtf8(text.substr(0, n), utf8);
+    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+    text.remove_prefix(n);
   }
 }
 
@@ -35,21 +38,21 @@ int Usage() {
 }
 
 int Run(int argc, char** argv) {
-  // No application object: the tool only reads a file, and making one would be most of its
-  // run (plugin and locale set-up).
-  QStringList args;
-  for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  // No toolkit at all: the tool only reads a file, and loading one would be most of its run.
+  // Arguments are UTF-8, as the file system's names are.
+  const std::string_view first = argc > 1 ? argv[1] : "";
   enum class Mode { kText, kFind, kLines } mode = Mode::kText;
-  QString word, path;
-  if (args.size() == 1 && !args[0].startsWith(QLatin1String("--"))) {
-    path = args[0];
-  } else if (args.size() == 3 && args[0] == QLatin1String("--find")) {
+  std::u16string word;
+  std::string path;
+  if (argc == 2 && !first.starts_with("--")) {
+    path = argv[1];
+  } else if (argc == 4 && first == "--find") {
     mode = Mode::kFind;
-    word = args[1];
-    path = args[2];
-  } else if (args.size() == 2 && args[0] == QLatin1String("--lines")) {
+    word = platform::FromUtf8(argv[2]);
+    path = argv[3];
+  } else if (argc == 3 && first == "--lines") {
     mode = Mode::kLines;
-    path = args[1];
+    path = argv[2];
   } else {
     return Usage();
   }

@@ -150,7 +150,7 @@ TEST_F(ImageTest, AFailedLoadKeepsThePreviousPicture) {
       picture.LoadFromFile(failure.path);
       ADD_FAILURE() << failure.path.toStdString() << " loaded";
     } catch (const Exception& e) {
-      EXPECT_EQ(e.Message(), failure.message);
+      EXPECT_EQ(QString::fromStdString(e.Message()), failure.message);
     }
     EXPECT_EQ(picture.Image(), before) << failure.path.toStdString();
   }

@@ -100,7 +100,7 @@ QString ErrorOf(const std::function<void()>& action) {
   try {
     action();
   } catch (const Exception& e) {
-    return e.Message();
+    return QString::fromStdString(e.Message());
   }
   return QString();
 }
@@ -337,7 +337,7 @@ TEST_F(RichEdit, LoadingReplacesTheWholeContentAndScrollsToTheTop) {
   f.view->Lines()->LoadFromFile(WriteLongChapter("other"));
   EXPECT_EQ(edit->verticalScrollBar()->value(), 0);
   EXPECT_EQ(edit->document()->toPlainText(),
-            QString(f.view->Text()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            f.view->Text().toString().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 TEST_F(RichEdit, EachParagraphHasItsOwnDirectionAndAlignmentWhateverItsFirstLetter) {

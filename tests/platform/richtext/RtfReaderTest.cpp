@@ -64,7 +64,7 @@ class FixtureText : public testing::TestWithParam<FixtureCase> {};
 
 TEST_P(FixtureText, YieldsExactlyTheTextTheViewHolds) {
   const TextModel model = ReadFixture(QString::fromLatin1(GetParam().file));
-  EXPECT_EQ(model.Text(), QString::fromUtf16(GetParam().text));
+  EXPECT_EQ(model.Text(), std::u16string_view(GetParam().text));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -122,7 +122,8 @@ TEST_P(WordProcessorFile, YieldsTheTextOfItsSource) {
   const QString name = QString::fromLatin1(GetParam());
   const QByteArray expected = ReadFile(DataPath(QStringLiteral("rtf/%1.expected.txt").arg(name)));
   ASSERT_FALSE(expected.isEmpty());
-  EXPECT_EQ(ReadFixture(name + QStringLiteral(".rtf")).Text(), QString::fromUtf8(expected));
+  EXPECT_EQ(ReadFixture(name + QStringLiteral(".rtf")).Text(),
+            QString::fromUtf8(expected).toStdU16String());
 }
 
 INSTANTIATE_TEST_SUITE_P(LibreOffice, WordProcessorFile,
@@ -131,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(LibreOffice, WordProcessorFile,
 // Whatever the input: paragraphs tile the text with CR LF between them and nowhere else, and
 // runs lie inside paragraphs.
 void ExpectWellFormed(const TextModel& m, const QString& what) {
-  const QString& text = m.Text();
+  const std::u16string& text = m.Text();
   int at = 0;
   const auto& paragraphs = m.Paragraphs();
   for (std::size_t i = 0; i < paragraphs.size(); ++i) {
@@ -141,7 +142,7 @@ void ExpectWellFormed(const TextModel& m, const QString& what) {
       ASSERT_TRUE(text[k] >= u' ' || text[k] == u'\t') << what.toStdString() << " at " << k;
     at = p.start + p.length;
     if (i + 1 < paragraphs.size()) {
-      ASSERT_EQ(text.mid(at, 2), QStringLiteral("\r\n")) << what.toStdString();
+      ASSERT_EQ(text.substr(at, 2), u"\r\n") << what.toStdString();
       at += 2;
     }
   }
@@ -159,7 +160,7 @@ TEST(RtfReader, EveryFixtureAndFoundCrasherYieldsAWellFormedModel) {
   ASSERT_GE(files.size(), 20);
   for (const QString& name : files) ExpectWellFormed(ReadFixture(name), name);
   // A code page (EBCDIC) that decodes a text byte to a line feed.
-  EXPECT_EQ(Read("{\\rtf1\\ansi\\ansicpg1047 \\'25\\'c1}").Text(), QStringLiteral("\uFFFDA"));
+  EXPECT_EQ(Read("{\\rtf1\\ansi\\ansicpg1047 \\'25\\'c1}").Text(), u"\uFFFDA");
 }
 
 TEST(RtfReader, RightToLeftScriptTakesTheAssociatedFontSizeAndWeight) {
@@ -168,14 +169,14 @@ TEST(RtfReader, RightToLeftScriptTakesTheAssociatedFontSizeAndWeight) {
       "{\\rtf1\\ansi\\ansicpg1256{\\fonttbl{\\f0\\fcharset0 Times New Roman;}{\\f1\\fcharset178 "
       "Simplified Arabic;}}\\pard {\\rtlch\\af1\\afs32\\ab \\ltrch\\f0\\fs20 \\'c7\\'e1\\'df "
       "Latin}\\par}");
-  ASSERT_EQ(m.Text(), QStringLiteral("الك Latin\r\n"));
+  ASSERT_EQ(m.Text(), u"الك Latin\r\n");
   const CharFormat& arabic = FormatAt(m, 0);
-  EXPECT_EQ(arabic.font, QStringLiteral("Simplified Arabic"));
+  EXPECT_EQ(arabic.font, u"Simplified Arabic");
   EXPECT_EQ(arabic.half_points, 32);
   EXPECT_TRUE(arabic.bold);
   EXPECT_TRUE(arabic.rtl);
   const CharFormat& latin = FormatAt(m, 5);
-  EXPECT_EQ(latin.font, QStringLiteral("Times New Roman"));
+  EXPECT_EQ(latin.font, u"Times New Roman");
   EXPECT_EQ(latin.half_points, 20);
   EXPECT_FALSE(latin.bold);
   EXPECT_FALSE(latin.rtl);
@@ -185,7 +186,7 @@ TEST(RtfReader, CharacterFormattingFollowsTheGroupsAndPlain) {
   const TextModel m = Read(
       "{\\rtf1{\\colortbl;\\red128\\green0\\blue0;\\red0\\green32\\blue96;}"
       "a{\\b\\i\\ul\\cf1\\highlight2 b{\\plain c}\\ulnone d}e}");
-  ASSERT_EQ(m.Text(), QStringLiteral("abcde"));
+  ASSERT_EQ(m.Text(), u"abcde");
   const CharFormat& b = FormatAt(m, 1);
   EXPECT_TRUE(b.bold && b.italic && b.underline);
   EXPECT_EQ(b.color, TextColor::Rgb(128, 0, 0));
@@ -200,7 +201,7 @@ TEST(RtfReader, ColoursAreFoundByTheirIndexWhateverTheEmptyEntriesBeforeThem) {
   const TextModel m =
       Read("{\\rtf1{\\colortbl;;;\\red10\\green20\\blue30;;\\blue255;" + QByteArray(5000, ';') +
            "\\green7;}{\\cf3 a}{\\cf4 b}{\\cf5 c}{\\cf5006 d}{\\cf5007 e}{\\cf2 f}}");
-  ASSERT_EQ(m.Text(), QStringLiteral("abcdef"));
+  ASSERT_EQ(m.Text(), u"abcdef");
   EXPECT_EQ(FormatAt(m, 0).color, TextColor::Rgb(10, 20, 30));
   EXPECT_FALSE(FormatAt(m, 1).color.IsValid()) << "an entry without components is automatic";
   EXPECT_EQ(FormatAt(m, 2).color, TextColor::Rgb(0, 0, 255));
@@ -228,7 +229,7 @@ class RaisedText : public testing::TestWithParam<RaiseCase> {};
 
 TEST_P(RaisedText, TheMiddleRunTakesItsPositionAndTheTextAroundItNone) {
   const TextModel m = Read(QByteArray("{\\rtf1 ") + GetParam().rtf + "}");
-  ASSERT_EQ(m.Text(), QStringLiteral("axb"));
+  ASSERT_EQ(m.Text(), u"axb");
   EXPECT_EQ(FormatAt(m, 1).position, GetParam().position);
   EXPECT_EQ(FormatAt(m, 1).raise_half_points, GetParam().raise_half_points);
   EXPECT_EQ(FormatAt(m, 1).half_points, 24) << "the run keeps the size the document gives";
@@ -255,8 +256,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RtfReader, GatheredNotesFollowARuleAndStartWithTheirRaisedNumbers) {
   const TextModel m = ReadFixture(QStringLiteral("notes.rtf"));
-  ASSERT_EQ(m.Text(), QStringLiteral("First1. Second2.\r\nLast paragraph\r\n\r\n1 note one\r\n"
-                                     "2 note two\r\nsecond paragraph of note two"));
+  ASSERT_EQ(m.Text(), (u"First1. Second2.\r\nLast paragraph\r\n\r\n1 note one\r\n"
+                       "2 note two\r\nsecond paragraph of note two"));
   ASSERT_EQ(m.Paragraphs().size(), 6u);
   // The anchors and the numbers opening the notes are superscript; the rest is not.
   const int anchors[] = {5, 14};
@@ -299,8 +300,8 @@ TEST(RtfReader, FontNamesAreDecodedInTheirOwnCharacterSet) {
   const TextModel m = Read(
       "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset178 \\'c7\\'e1\\'e4\\'d3\\'ce{\\*\\falt "
       "x};}}\\f0 \\'c7}");
-  EXPECT_EQ(m.Text(), QStringLiteral("ا"));
-  EXPECT_EQ(FormatAt(m, 0).font, QStringLiteral("النسخ"));
+  EXPECT_EQ(m.Text(), u"ا");
+  EXPECT_EQ(FormatAt(m, 0).font, u"النسخ");
 }
 
 TEST(RtfReader, NestingBeyondTheCapIsSkippedWithoutExhaustingTheStack) {
@@ -308,24 +309,24 @@ TEST(RtfReader, NestingBeyondTheCapIsSkippedWithoutExhaustingTheStack) {
   QByteArray rtf = "{\\rtf1 before";
   rtf += QByteArray(depth, '{') + "deep" + QByteArray(depth, '}');
   rtf += " after}";
-  EXPECT_EQ(Read(rtf).Text(), QStringLiteral("before after"));
+  EXPECT_EQ(Read(rtf).Text(), u"before after");
   // Exactly at the cap a group still reads.
   QByteArray at_cap = "{\\rtf1 ";
   const int inner = static_cast<int>(RtfReader::kMaxDepth) - 1;
   at_cap += QByteArray(inner, '{') + "x" + QByteArray(inner, '}') + "}";
-  EXPECT_EQ(Read(at_cap).Text(), QStringLiteral("x"));
+  EXPECT_EQ(Read(at_cap).Text(), u"x");
 }
 
 TEST(RtfReader, BinaryDataIsNeverText) {
   // Raw bytes may hold anything, braces and backslashes included.
-  EXPECT_EQ(Read("{\\rtf1 a\\bin4 }{\\\\b}").Text(), QStringLiteral("ab"));
+  EXPECT_EQ(Read("{\\rtf1 a\\bin4 }{\\\\b}").Text(), u"ab");
   // A \bin longer than the data takes what is left.
-  EXPECT_EQ(Read("{\\rtf1 a\\bin99 xyz").Text(), QStringLiteral("a"));
+  EXPECT_EQ(Read("{\\rtf1 a\\bin99 xyz").Text(), u"a");
 }
 
 TEST(RtfReader, ADocumentLevelDestinationWordDoesNotSwallowTheDocument) {
-  EXPECT_EQ(Read("{\\rtf1\\info text}").Text(), QStringLiteral("text"));
-  EXPECT_EQ(Read("{\\rtf1\\*\\unknown text}").Text(), QStringLiteral("text"));
+  EXPECT_EQ(Read("{\\rtf1\\info text}").Text(), u"text");
+  EXPECT_EQ(Read("{\\rtf1\\*\\unknown text}").Text(), u"text");
 }
 
 TEST(RtfReader, OnlyDataThatStartsLikeRtfIsRtf) {
@@ -426,7 +427,7 @@ TEST(RtfKeywords, FindsExactlyTheWordsOfTheTable) {
 
 TEST(TextModel, ParagraphEndsCountTwoInTheModelAndOneInTheDocument) {
   const TextModel m = Read("{\\rtf1 ab\\par\\par cde\\par f}");
-  ASSERT_EQ(m.Text(), QStringLiteral("ab\r\n\r\ncde\r\nf"));
+  ASSERT_EQ(m.Text(), u"ab\r\n\r\ncde\r\nf");
   // model position -> Qt document position: "ab|" "|" "cde|" "f"
   const int expected_doc[] = {0, 1, 2, 2, 3, 3, 4, 5, 6, 7, 7, 8, 9};
   for (int p = 0; p <= m.Length(); ++p)
@@ -441,13 +442,13 @@ TEST(TextModel, FindAgreesWithAPlainScanAtEveryOffsetAndLength) {
   QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1256 ";
   for (int i = 0; i < 40; ++i) rtf += (i % 3 ? "\\'dd\\'ed " : "ab\\par ") + QByteArray(i % 7, 'a');
   const TextModel m = Read(rtf + "}");
-  const QString& text = m.Text();
+  const QString text = QString::fromStdU16String(m.Text());
   for (const QString& needle :
        {QStringLiteral("a"), QStringLiteral("aa"), QStringLiteral("في"), QStringLiteral("b\r\n"),
         QStringLiteral("aaaaaa"), QStringLiteral("\u064A aaaaa"), QStringLiteral("zz")}) {
     for (int start = 0; start < m.Length(); start += 5) {
       const int expected = static_cast<int>(text.indexOf(needle, start));
-      EXPECT_EQ(m.Find(needle, start, m.Length() - start, true), expected)
+      EXPECT_EQ(m.Find(needle.toStdU16String(), start, m.Length() - start, true), expected)
           << needle.toStdString() << " from " << start;
     }
   }
@@ -474,7 +475,7 @@ TEST_P(ParagraphsOfAModel, KeepTheirStartLengthAndFormat) {
   const int formats[] = {m.AddParagraphFormat({}), m.AddParagraphFormat(right),
                          m.AddParagraphFormat(centre)};
   for (const ParagraphStep& step : GetParam()) {
-    const QString text = QString::fromLatin1(step.text);
+    const std::u16string text = QString::fromLatin1(step.text).toStdU16String();
     m.Append(text, 0);
     if (step.format < 0) continue;
     m.EndParagraph(formats[step.format]);
@@ -498,9 +499,9 @@ TEST_P(ParagraphsOfAModel, KeepTheirStartLengthAndFormat) {
   // empty), and its other paragraphs keep theirs.
   TextModel notes;
   const int notes_right = notes.AddParagraphFormat(right);
-  notes.Append(QStringLiteral("n1"), 0);
+  notes.Append(u"n1", 0);
   notes.EndParagraph(notes_right);
-  notes.Append(QStringLiteral("n2"), 0);
+  notes.Append(u"n2", 0);
   notes.SetLastParagraphFormat(notes.AddParagraphFormat({}));
   const int before = m.Length();
   const bool open_was_empty = expected.back().length == 0;
@@ -531,10 +532,10 @@ TEST(TextModel, LinesAreParagraphsWithoutAnEmptyLastOne) {
   EXPECT_EQ(Read("{\\rtf1 a\\par}").LineCount(), 1);
   const TextModel m = Read("{\\rtf1 a\\par\\par b\\par\\par}");
   ASSERT_EQ(m.LineCount(), 4);
-  EXPECT_EQ(m.Line(0), QStringLiteral("a"));
-  EXPECT_EQ(m.Line(1), QString());
-  EXPECT_EQ(m.Line(2), QStringLiteral("b"));
-  EXPECT_TRUE(m.Line(7).isEmpty());
+  EXPECT_EQ(m.Line(0), u"a");
+  EXPECT_EQ(m.Line(1), u"");
+  EXPECT_EQ(m.Line(2), u"b");
+  EXPECT_TRUE(m.Line(7).empty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/richtext/SearchSkeleton.h"
@@ -20,7 +21,7 @@ TextModel ModelOf(const QString& text) {
   const QStringList paragraphs = text.split(QStringLiteral("\r\n"));
   for (qsizetype i = 0; i < paragraphs.size(); ++i) {
     if (i > 0) m.EndParagraph(0);
-    m.Append(paragraphs[i], 0);
+    m.Append(paragraphs[i].toStdU16String(), 0);
   }
   return m;
 }
@@ -30,11 +31,12 @@ TextModel ModelOf(const QString& text) {
 std::vector<std::pair<int, int>> FindAll(const TextModel& m, const QString& query,
                                          bool match_case = true) {
   std::vector<std::pair<int, int>> found;
-  TextMatch match = m.FindMatch(query, 0, m.Length(), match_case);
+  const std::u16string q = query.toStdU16String();
+  TextMatch match = m.FindMatch(q, 0, m.Length(), match_case);
   while (match.position != -1) {
     found.emplace_back(match.position, match.length);
     const int next = match.position + match.length;
-    match = m.FindMatch(query, next, m.Length() - next, match_case);
+    match = m.FindMatch(q, next, m.Length() - next, match_case);
   }
   return found;
 }
@@ -177,30 +179,30 @@ TEST(LooseFind, WithoutMatchCaseLatinCaseIsIgnoredAndAlefsStillFold) {
 TEST(LooseFind, AMatchLiesWhollyInsideTheRangeAndItsMarksStopAtTheRangeEnd) {
   const TextModel m = ModelOf(QStringLiteral("كتبٌ كتب"));
   // The range ends before the dammatan: the match is the letters alone.
-  const TextMatch cut = m.FindMatch(QStringLiteral("كتب"), 0, 3, true);
+  const TextMatch cut = m.FindMatch(u"كتب", 0, 3, true);
   EXPECT_EQ(cut.position, 0);
   EXPECT_EQ(cut.length, 3);
-  EXPECT_EQ(m.Find(QStringLiteral("كتب"), 0, 2, true), -1);
+  EXPECT_EQ(m.Find(u"كتب", 0, 2, true), -1);
   // A start inside the first word finds the second.
-  EXPECT_EQ(m.Find(QStringLiteral("كتب"), 1, m.Length() - 1, true), 5);
+  EXPECT_EQ(m.Find(u"كتب", 1, m.Length() - 1, true), 5);
   // A start on a mark goes on at the next letter.
-  EXPECT_EQ(m.Find(QStringLiteral("كتب"), 3, m.Length() - 3, true), 5);
-  EXPECT_EQ(m.Find(QStringLiteral("كتب"), m.Length(), 0, true), -1);
+  EXPECT_EQ(m.Find(u"كتب", 3, m.Length() - 3, true), 5);
+  EXPECT_EQ(m.Find(u"كتب", m.Length(), 0, true), -1);
 }
 
 TEST(LooseFind, TheFoldedTextFollowsTheModelAsItGrows) {
   TextModel m = ModelOf(QStringLiteral("دكّان"));
-  EXPECT_EQ(m.Find(QStringLiteral("دكان"), 0, m.Length(), true), 0);
-  m.Append(QStringLiteral(" ودكـان"), 0);
-  const TextMatch second = m.FindMatch(QStringLiteral("دكان"), 5, m.Length() - 5, true);
+  EXPECT_EQ(m.Find(u"دكان", 0, m.Length(), true), 0);
+  m.Append(u" ودكـان", 0);
+  const TextMatch second = m.FindMatch(u"دكان", 5, m.Length() - 5, true);
   EXPECT_EQ(second.position, 7);
   EXPECT_EQ(second.length, 5);
   m.Clear();
-  m.Append(QStringLiteral("كتاب"), 0);
-  EXPECT_EQ(m.Find(QStringLiteral("دكان"), 0, m.Length(), true), -1);
+  m.Append(u"كتاب", 0);
+  EXPECT_EQ(m.Find(u"دكان", 0, m.Length(), true), -1);
   TextModel copy = m;
   copy.AppendModel(ModelOf(QStringLiteral(" دكان")));
-  EXPECT_EQ(copy.Find(QStringLiteral("دكان"), 0, copy.Length(), true), 5);
+  EXPECT_EQ(copy.Find(u"دكان", 0, copy.Length(), true), 5);
 }
 
 // The match as a reader would find it by hand: from each letter in turn, the text and the
@@ -251,7 +253,7 @@ TEST(LooseFind, AgreesWithAFindByHandOnRandomTextsQueriesAndRanges) {
     const int start = text.isEmpty() ? 0 : static_cast<int>(random() % text.size());
     const int length = static_cast<int>(random() % (text.size() - start + 1));
     const TextMatch expected = ReferenceFind(text, query, start, start + length);
-    const TextMatch found = m.FindMatch(query, start, length, true);
+    const TextMatch found = m.FindMatch(query.toStdU16String(), start, length, true);
     ASSERT_EQ(found.position, expected.position)
         << "text " << text.toStdString() << " query " << query.toStdString() << " from " << start
         << " for " << length;

@@ -275,7 +275,7 @@ class TextSize : public ReadingView, public testing::WithParamInterface<ZoomCase
 
 TEST_P(TextSize, StepsTheShownSizeAndLeavesTheSelectionTextAndFindAlone) {
   ShowLongChapter();
-  const QString text = view_->Text();
+  const QString text = view_->Text().toString();
   const int hit = view_->FindText(QStringLiteral("الصلاة 7"), 0, view_->GetTextLen(), stMatchCase);
   ASSERT_GT(hit, 0);
   view_->SetSelStart(hit);

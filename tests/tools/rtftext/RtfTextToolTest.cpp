@@ -87,6 +87,21 @@ TEST(RtfText, FailuresGoToStandardErrorWithTheViewsMessage) {
   EXPECT_NE(r.exit_code, 0);
 }
 
+TEST(RtfText, LoadsNoToolkitLibrary) {
+  // Mapping the toolkit's libraries (and those they bring: ICU, glib) would cost the tool most
+  // of its start: what the loader would map, asked of the loader itself.
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral(RTFTEXT_PATH), {});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  const QByteArray libraries = p.readAllStandardOutput();
+  ASSERT_TRUE(libraries.contains("libc.so")) << libraries.toStdString();
+  EXPECT_FALSE(libraries.contains("libQt")) << libraries.toStdString();
+  EXPECT_FALSE(libraries.contains("libicu")) << libraries.toStdString();
+}
+
 }  // namespace
 
 namespace {
