@@ -18,7 +18,7 @@ void Check(bool ok) {
 void CheckModel(const platform::TextModel& m) {
   const std::u16string& text = m.Text();
   const auto& paragraphs = m.Paragraphs();
-  Check(!paragraphs.empty());
+  Check(paragraphs.size() > 0);
   int at = 0;
   for (std::size_t i = 0; i < paragraphs.size(); ++i) {
     const platform::Paragraph& p = paragraphs[i];

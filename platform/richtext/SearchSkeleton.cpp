@@ -207,7 +207,10 @@ TextMatch SearchSkeleton::Find(std::u16string_view text, std::u16string_view que
   const std::u16string_view letters(letters_);
   const std::u16string_view needle(key);
   const auto m = static_cast<std::ptrdiff_t>(needle.size());
-  auto [from, runs] = LetterAtOrAfter(start);
+  // Plain variables, not a structured binding: the lambda below captures them.
+  const auto [first_letter, runs_before] = LetterAtOrAfter(start);
+  std::ptrdiff_t from = first_letter;
+  std::size_t runs = runs_before;
   // Where a letter at or after from stands: the runs are walked on from those before from, so a
   // find-all passes each run once instead of searching the table again at every hit.
   const auto position_of = [&](std::ptrdiff_t k) {
