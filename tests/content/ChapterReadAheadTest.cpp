@@ -63,9 +63,9 @@ Step Observe(const std::function<bool(platform::TextModel&)>& take) {
   platform::TextModel model;
   try {
     step.held = take(model);
-    step.text = model.Text();
+    step.text = QString::fromStdU16String(model.Text());
   } catch (const platform::Exception& e) {
-    step.message = e.Message();
+    step.message = QString::fromStdString(e.Message());
   }
   if (QFile::exists(content::ChapterFile())) step.file = ReadFile(content::ChapterFile());
   return step;
@@ -216,7 +216,7 @@ TEST(ChapterReadAhead, APassLeftEarlyLeavesTheLastChapterTakenInTheFile) {
     platform::TextModel model;
     ASSERT_TRUE(ahead.Take(1, model));
     ASSERT_TRUE(ahead.Take(2, model));
-    EXPECT_TRUE(model.Text().startsWith("chapter 2 line 0"));
+    EXPECT_TRUE(model.Text().starts_with(u"chapter 2 line 0"));
     // The chapters after it are being read ahead as the pass ends here.
   }
   EXPECT_EQ(ReadFile(content::ChapterFile()), ChapterRtf(2, 3000));
@@ -232,6 +232,7 @@ TEST(ChapterReadAhead, AChapterOutOfTurnOrOutsideThePassIsInflatedOnTheSpot) {
     platform::TextModel model;
     ASSERT_TRUE(ahead.Take(n, model)) << n;
     EXPECT_EQ(ReadFile(content::ChapterFile()), ChapterRtf(n, 10)) << n;
-    EXPECT_TRUE(model.Text().startsWith("chapter " + QString::number(n) + " line 0")) << n;
+    const std::u16string first_line = QStringLiteral("chapter %1 line 0").arg(n).toStdU16String();
+    EXPECT_TRUE(model.Text().starts_with(first_line)) << n;
   }
 }

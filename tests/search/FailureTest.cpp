@@ -96,7 +96,7 @@ std::pair<QString, QByteArray> InflatedAlone(int n) {
   try {
     content::InflateChapter(n);
   } catch (const platform::Exception& e) {
-    message = e.Message();
+    message = QString::fromStdString(e.Message());
   }
   return {message, testing_support::ReadFile(content::ChapterFile())};
 }
