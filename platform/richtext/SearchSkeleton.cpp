@@ -110,6 +110,33 @@ struct StrictLetter {
   char16_t letter;
 };
 
+// A short array for what a query is folded into: on the stack for a query of up to N
+// characters, as nearly every one is, so that a find-all pays no allocation per find.
+template <class T, std::size_t N>
+class QueryArray {
+ public:
+  explicit QueryArray(std::size_t capacity) {
+    if (capacity > N) {
+      heap_.resize(capacity);
+      data_ = heap_.data();
+    }
+  }
+  QueryArray(const QueryArray&) = delete;
+  QueryArray& operator=(const QueryArray&) = delete;
+  void push_back(const T& value) { data_[size_++] = value; }
+  const T* begin() const { return data_; }
+  const T* end() const { return data_ + size_; }
+  const T* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+
+ private:
+  T inline_[N];
+  std::vector<T> heap_;
+  T* data_ = inline_;
+  std::size_t size_ = 0;
+};
+
 #if defined(__SSE2__)
 // Lanes of v (unsigned) within [first, last].
 inline __m128i InRange(__m128i v, char16_t first, char16_t last) {
@@ -191,9 +218,8 @@ std::pair<std::ptrdiff_t, std::size_t> SearchSkeleton::LetterAtOrAfter(int p) co
 
 TextMatch SearchSkeleton::Find(std::u16string_view text, std::u16string_view query, int start,
                                int end, bool match_case) const {
-  std::u16string key;
-  key.reserve(query.size());
-  std::vector<StrictLetter> strict;
+  QueryArray<char16_t, 64> key(query.size());
+  QueryArray<StrictLetter, 64> strict(query.size());
   for (const char16_t c : query) {
     const char16_t f = FoldOrZero(c);
     if (f == 0) continue;
@@ -205,7 +231,7 @@ TextMatch SearchSkeleton::Find(std::u16string_view text, std::u16string_view que
                                        ? static_cast<std::ptrdiff_t>(letters_.size())
                                        : LetterAtOrAfter(end).first;
   const std::u16string_view letters(letters_);
-  const std::u16string_view needle(key);
+  const std::u16string_view needle(key.data(), key.size());
   const auto m = static_cast<std::ptrdiff_t>(needle.size());
   // Plain variables, not a structured binding: the lambda below captures them.
   const auto [first_letter, runs_before] = LetterAtOrAfter(start);

@@ -5,7 +5,7 @@
 namespace platform {
 
 // A colour a document gives to its text, or none: the view's automatic colour, no highlight.
-// Kept apart from the toolkit's colour so that the reader needs no graphics library (the
+// Kept apart from the toolkit's colour so that the reader needs no toolkit at all (the
 // publisher's tool starts faster without loading one).
 struct TextColor {
   bool valid = false;
