@@ -60,12 +60,11 @@ qsizetype ChapterReadAhead::Grown(qsizetype capacity, qsizetype size) const {
   return std::min(std::max(2 * capacity, size + kBlock), max_copy_ + kBlock);
 }
 
-ChapterReadAhead::Prepared ChapterReadAhead::Prepare(int n) const {
-  Prepared chapter;
+void ChapterReadAhead::Inflate(int n, Prepared& chapter) const {
   const Source& source = sources_[static_cast<std::size_t>(n - first_)];
   if (source.missing) {
     chapter.failure = source.missing;
-    return chapter;
+    return;
   }
   QByteArray& bytes = chapter.bytes;
   try {
@@ -75,7 +74,7 @@ ChapterReadAhead::Prepared ChapterReadAhead::Prepare(int n) const {
     bytes.reserve(std::min(4 * compressed, max_copy_) + kBlock);
     Inflater inflater(source.data, source.size);
     for (;;) {
-      if (stop_) return chapter;  // nobody will take it
+      if (stop_) return;  // nobody will take it
       const qsizetype at = bytes.size();
       if (bytes.capacity() < at + kBlock) bytes.reserve(Grown(bytes.capacity(), at));
       bytes.resize(at + kBlock);
@@ -91,16 +90,24 @@ ChapterReadAhead::Prepared ChapterReadAhead::Prepare(int n) const {
       if (bytes.size() > max_copy_) {
         chapter.too_large = true;
         bytes = QByteArray();
-        return chapter;
+        return;
       }
-      if (count < kChapterBlock) break;
+      if (count < kChapterBlock) return;
     }
-    platform::DocumentLoader::LoadBytes(bytes.constData(), static_cast<std::size_t>(bytes.size()),
-                                        rtl_, chapter.model);
   } catch (...) {
     chapter.failure = std::current_exception();
   }
-  return chapter;
+}
+
+void ChapterReadAhead::Read(Prepared& chapter) const {
+  try {
+    platform::DocumentLoader::LoadBytes(chapter.bytes.constData(),
+                                        static_cast<std::size_t>(chapter.bytes.size()), rtl_,
+                                        chapter.model);
+    chapter.model.PrepareFind();
+  } catch (...) {
+    chapter.read_failure = std::current_exception();
+  }
 }
 
 void ChapterReadAhead::Work() {
@@ -118,15 +125,37 @@ void ChapterReadAhead::Work() {
 void ChapterReadAhead::PrepareInto(int n, std::unique_lock<std::mutex>& lock) {
   lock.unlock();
   try {
-    Prepared chapter = Prepare(n);
+    Prepared inflated;
+    Inflate(n, inflated);
     lock.lock();
-    ready_.emplace(n, std::move(chapter));
+    // The taker may write the bytes out while they are read here: both only read them.
+    Prepared& chapter = ready_.emplace(n, std::move(inflated)).first->second;
+    if (!chapter.failure && !chapter.too_large && !stop_) {
+      changed_.notify_all();
+      lock.unlock();
+      Read(chapter);
+      lock.lock();
+    }
+    chapter.read = true;
   } catch (...) {
-    // Not even room to hold what was prepared: the taker inflates this one on the spot.
+    // Not even room to hold what was inflated: the taker inflates this one on the spot.
     if (!lock.owns_lock()) lock.lock();
     dropped_[static_cast<std::size_t>(n - first_)] = true;
   }
   changed_.notify_all();
+}
+
+bool ChapterReadAhead::WaitFor(int n, std::unique_lock<std::mutex>& lock, bool read) {
+  for (;;) {
+    const auto it = ready_.find(n);
+    if (it != ready_.end() && (!read || it->second.read)) return true;
+    if (dropped_[static_cast<std::size_t>(n - first_)]) return false;
+    // Rather than wait, the taker starts the next chapter nobody has started.
+    if (next_start_ <= last_ && next_start_ <= n + kAhead)
+      PrepareInto(next_start_++, lock);
+    else
+      changed_.wait(lock);
+  }
 }
 
 bool ChapterReadAhead::Take(int n, platform::TextModel& model) {
@@ -137,30 +166,40 @@ bool ChapterReadAhead::Take(int n, platform::TextModel& model) {
   }
   taken_ = n;
   changed_.notify_all();
-  while (ready_.find(n) == ready_.end()) {
-    if (dropped_[static_cast<std::size_t>(n - first_)]) {
-      lock.unlock();
-      return TakeOnTheSpot(n, model);
-    }
-    // Rather than wait, the taker starts the next chapter nobody has started.
-    if (next_start_ <= last_ && next_start_ <= n + kAhead)
-      PrepareInto(next_start_++, lock);
-    else
-      changed_.wait(lock);
+  if (!WaitFor(n, lock, false)) {
+    lock.unlock();
+    return TakeOnTheSpot(n, model);
   }
-  Prepared chapter = std::move(ready_.at(n));
-  ready_.erase(n);
+  // Inflated: the file can be written while the chapter is still being read.
+  const Prepared& inflated = ready_.at(n);
+  const QByteArray bytes = inflated.bytes;
+  const std::exception_ptr failure = inflated.failure;
+  const bool too_large = inflated.too_large;
+  if (inflated.read && (failure || too_large)) ready_.erase(n);
   lock.unlock();
 
-  if (chapter.too_large) {
+  if (too_large) {
     InflateChapter(n);
     return false;
   }
   EnsureTempDir();
-  platform::TFileStream file(ChapterFile(), platform::TFileStream::fmCreate);
-  file.WriteBuffer(chapter.bytes.constData(), static_cast<std::size_t>(chapter.bytes.size()));
-  if (chapter.failure) std::rethrow_exception(chapter.failure);
-  model = std::move(chapter.model);
+  {
+    platform::TFileStream file(ChapterFile(), platform::TFileStream::fmCreate);
+    file.WriteBuffer(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  }
+  if (failure) std::rethrow_exception(failure);
+
+  lock.lock();
+  if (!WaitFor(n, lock, true)) {
+    lock.unlock();
+    return TakeOnTheSpot(n, model);
+  }
+  Prepared& chapter = ready_.at(n);
+  const std::exception_ptr read_failure = chapter.read_failure;
+  if (!read_failure) model = std::move(chapter.model);
+  ready_.erase(n);
+  lock.unlock();
+  if (read_failure) std::rethrow_exception(read_failure);
   return true;
 }
 

@@ -50,18 +50,27 @@ class ChapterReadAhead {
     std::size_t size = 0;
     std::exception_ptr missing;
   };
-  // What the sequential inflation would have written before it stopped, and why it stopped.
+  // A chapter started: what the inflation one block at a time would have written before it
+  // stopped, and why it stopped, all set before it is published; then, once read is set, the
+  // chapter read from those bytes.
   struct Prepared {
     QByteArray bytes;
     std::exception_ptr failure;
     bool too_large = false;
+    bool read = false;
     platform::TextModel model;
+    std::exception_ptr read_failure;
   };
 
   qsizetype Grown(qsizetype capacity, qsizetype size) const;
-  Prepared Prepare(int n) const;
+  void Inflate(int n, Prepared& chapter) const;
+  void Read(Prepared& chapter) const;
   void Work();
+  // Prepares chapter n, the lock released meanwhile but for publishing each step.
   void PrepareInto(int n, std::unique_lock<std::mutex>& lock);
+  // Waits, or helps, until chapter n is inflated (and read, when read); false when it was
+  // dropped.
+  bool WaitFor(int n, std::unique_lock<std::mutex>& lock, bool read);
   bool TakeOnTheSpot(int n, platform::TextModel& model) const;
 
   const int first_;

@@ -193,13 +193,16 @@ std::u16string_view TextModel::Line(int index) const {
       static_cast<std::size_t>(ParagraphLength(index)));
 }
 
+void TextModel::PrepareFind() const {
+  if (skeleton_current_) return;
+  skeleton_.Build(text_);
+  skeleton_current_ = true;
+}
+
 TextMatch TextModel::FindMatch(std::u16string_view text, int start, int length,
                                bool match_case) const {
   if (text.empty() || start < 0 || start >= Length() || length <= 0) return {};
-  if (!skeleton_current_) {
-    skeleton_.Build(text_);
-    skeleton_current_ = true;
-  }
+  PrepareFind();
   const int end =
       static_cast<int>(std::min<long long>(static_cast<long long>(start) + length, Length()));
   return skeleton_.Find(text_, text, start, end, match_case);

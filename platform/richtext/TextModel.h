@@ -140,6 +140,9 @@ class TextModel {
   // for every alef form, the whole word taken with its marks. An empty text, or one of marks
   // only, is never found. The text is folded at the first find after it changed.
   TextMatch FindMatch(std::u16string_view text, int start, int length, bool match_case) const;
+  // Folds the text now, so that the first find does not (on a thread that prepares the model
+  // for another, for instance).
+  void PrepareFind() const;
   // Where FindMatch finds text, or -1.
   int Find(std::u16string_view text, int start, int length, bool match_case) const {
     return FindMatch(text, start, length, match_case).position;

@@ -236,3 +236,25 @@ TEST(ChapterReadAhead, AChapterOutOfTurnOrOutsideThePassIsInflatedOnTheSpot) {
     EXPECT_TRUE(model.Text().starts_with(first_line)) << n;
   }
 }
+
+// Chapters of uneven sizes, so that the worker and the taker each prepare some, and one read
+// while its bytes are being written.
+TEST(ChapterReadAhead, ALongPassOfUnevenChaptersGivesEachAsInflatedAlone) {
+  ScopedTempDir temp;
+  ScopedResources resources;
+  constexpr int kMany = 12;
+  const int lines[kMany] = {50, 4000, 300, 2500, 10, 6000, 800, 800, 3000, 1, 2000, 700};
+  for (int n = 1; n <= kMany; ++n)
+    resources.Add("RTF", "TRIAL" + QString::number(n), Deflate(ChapterRtf(n, lines[n - 1])));
+  content::EnsureTempDir();
+  content::ChapterReadAhead ahead(1, kMany, true);
+  for (int n = 1; n <= kMany; ++n) {
+    platform::TextModel model;
+    ASSERT_TRUE(ahead.Take(n, model)) << n;
+    EXPECT_EQ(ReadFile(content::ChapterFile()), ChapterRtf(n, lines[n - 1])) << n;
+    platform::TextModel alone;
+    ASSERT_TRUE(OneAfterAnother(n, alone, content::kMaxChapterCopy));
+    EXPECT_EQ(model.Text(), alone.Text()) << n;
+    EXPECT_EQ(model.LineCount(), alone.LineCount()) << n;
+  }
+}
