@@ -21,8 +21,9 @@ namespace content {
 // taken.
 //
 // Taking a chapter does what InflateChapter does, in the same order and with the same results:
-// the chapter file is created afresh, receives the same bytes, and the same failure is thrown
-// with the same whole blocks left in it. No chapter touches the file before it is taken, so
+// the chapter file is created afresh, receives the same bytes (as soon as they are all there,
+// while the chapter may still be being read), and the same failure is thrown with the same
+// whole blocks left in it. No chapter touches the file before it is taken, so
 // however the pass ends the file holds the last chapter taken. The worker never outlives the
 // pass.
 class ChapterReadAhead {
