@@ -15,9 +15,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <algorithm>
+#include <vector>
 
 #include "bench/ChapterBytes.h"
 #include "content/Catalogue.h"
+#include "content/Extraction.h"
 #include "content/TempDir.h"
 #include "forms/book.h"
 #include "forms/windowset.h"
@@ -26,6 +29,7 @@
 #include "platform/core/Form.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/TextModel.h"
+#include "platform/richview/DocumentBuilder.h"
 #include "platform/richview/FontMap.h"
 #include "platform/system/Resources.h"
 
@@ -196,6 +200,10 @@ void BM_ReaderClickToFirstChange(benchmark::State& state) {
   const QPoint at = list->visualItemRect(list->item(chapter - 1)).center();
   for (auto _ : state) {
     state.PauseTiming();
+    // The last chapter opened has arrived whole, as it has long before a reader clicks again.
+    while (edit->document()->blockCount() !=
+           static_cast<int>(bookf->RichEdit1->Model().Paragraphs().size()))
+      QApplication::processEvents(QEventLoop::AllEvents, 5);
     bookf->ListBox1->SetItemIndex(-1);
     watch.WaitForPaint();
     const int before = watch.paints;
@@ -211,6 +219,79 @@ void BM_ReaderClickToFirstChange(benchmark::State& state) {
   state.SetLabel(state.range(0) == 0 ? "chapter 1" : "largest chapter");
 }
 
+// What the reader's click does before its first paint, stage by stage, for chapter 1 and the
+// largest chapter: the chapter inflated into its file (and its bytes kept), the RTF read into a
+// model, and the model filled into a document that has no page yet (so none of it is laid out).
+void BM_ReaderClickStage(benchmark::State& state) {
+  const int chapter = state.range(1) == 0 ? 1 : LargestChapter();
+  QByteArray bytes;
+  content::InflateChapter(chapter, &bytes);
+  platform::TextModel model;
+  platform::RtfReader::Read(bytes.constData(), static_cast<std::size_t>(bytes.size()), model);
+  QTextDocument doc;
+  doc.setUndoRedoEnabled(false);
+  doc.setPageSize(QSizeF(0, 0));
+  for (auto _ : state) {
+    switch (state.range(0)) {
+      case 0:
+        content::InflateChapter(chapter, &bytes);
+        break;
+      case 1:
+        platform::RtfReader::Read(bytes.constData(), static_cast<std::size_t>(bytes.size()), model);
+        break;
+      default:
+        platform::FillTextDocument(doc, model);
+        break;
+    }
+  }
+  static const char* const kStages[] = {"inflate", "read", "fill"};
+  state.SetLabel(std::string(kStages[state.range(0)]) +
+                 (state.range(1) == 0 ? ", chapter 1" : ", largest chapter"));
+  state.counters["characters"] = model.Length();
+}
+
+// The same clicks, chapter 1 and the largest chapter in turn, so that both meet the same load
+// on a shared machine: the medians of each and their ratio, largest over chapter 1. Each click
+// follows the other chapter, and that chapter has arrived whole first.
+void BM_ReaderClickRatio(benchmark::State& state) {
+  const int chapters[2] = {1, LargestChapter()};
+  bookf->Show();
+  QListWidget* list = bookf->ListBox1->List();
+  QTextEdit* edit = EditorOf(bookf->RichEdit1);
+  PaintWatch watch(edit->viewport());
+  watch.WaitForPaint();
+  std::vector<double> times[2];
+  for (auto _ : state) {
+    double pass = 0;
+    for (int i = 0; i < 2; ++i) {
+      while (edit->document()->blockCount() !=
+             static_cast<int>(bookf->RichEdit1->Model().Paragraphs().size()))
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+      watch.WaitForPaint();
+      const QPoint at = list->visualItemRect(list->item(chapters[i] - 1)).center();
+      const int before = watch.paints;
+      QElapsedTimer timer;
+      timer.start();
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+      watch.WaitPast(before);
+      const double ms = static_cast<double>(timer.nsecsElapsed()) * 1e-6;
+      times[i].push_back(ms);
+      pass += ms;
+    }
+    state.SetIterationTime(pass * 1e-3);
+  }
+  bookf->Close();
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  const double first = median(times[0]);
+  const double largest = median(times[1]);
+  state.counters["chapter1_ms"] = first;
+  state.counters["largest_ms"] = largest;
+  state.counters["ratio"] = first > 0 ? largest / first : 0;
+}
+
 BENCHMARK(BM_LoadInHiddenViewAndFind)->Apply(Chapters)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareTextEditFloor)->Apply(Chapters)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenInShownView)->Apply(Chapters)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -219,6 +300,8 @@ BENCHMARK(BM_ReaderClickToFirstChange)
     ->Arg(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReaderClickRatio)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReaderClickStage)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -6,12 +6,15 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <algorithm>
 #include <iterator>
+#include <limits>
 
 #include "platform/controls/DeferredWidget.h"
 #include "platform/core/Form.h"
 #include "platform/richtext/DocumentLoader.h"
+#include "platform/richtext/DocumentStream.h"
 #include "platform/richtext/TextModel.h"
 #include "platform/richview/DocumentBuilder.h"
 #include "platform/richview/FontMap.h"
@@ -22,6 +25,13 @@
 namespace platform {
 
 namespace {
+
+// What a load into a shown view reads and shows before its first paint, in characters of text:
+// several screens even at the smallest text size.
+constexpr int kFirstSlice = 4096;
+// What each later turn of the event loop reads and adds; the toolkit lays out each addition as
+// it goes in, so a turn stays short.
+constexpr int kSlice = 4096;
 
 // The text sizes a view steps through, in percent of the document's own.
 constexpr int kZoomSteps[] = {50, 67, 75, 80, 90, 100, 110, 125, 150, 175, 200, 250, 300};
@@ -63,6 +73,14 @@ struct TRichEdit::Impl {
   bool scroll_pending = false;
   bool syncing = false;  // the view's selection is being set from the model
   int zoom = 100;        // text size in percent, kept for every document loaded
+  // A load still arriving in a shown view: its bytes read into the model and the document
+  // filled from the model a slice at each turn of the event loop, after the first paint. What
+  // needs the whole model reads the rest at once (FinishReading); what needs a place in the
+  // document fills it up to there (FillThrough).
+  QByteArray stream_bytes;
+  std::unique_ptr<DocumentStream> reading;
+  std::unique_ptr<DocumentFiller> filling;
+  QTimer stream_timer;
 
   QWidget* MakeEditor(QWidget* parent);
   void SetZoom(int percent);
@@ -70,6 +88,13 @@ struct TRichEdit::Impl {
   void Render();
   void ShowSelection(bool scroll);
   void TakeSelectionFromView();
+  void ResetSelection();
+  void StartStream(const QByteArray& bytes, bool rtl);
+  void StreamStep();
+  void FinishReading();
+  void FillThrough(int position);
+  void StopStream();
+  void SettleWhenHidden();
 };
 
 QWidget* TRichEdit::Impl::MakeEditor(QWidget* parent) {
@@ -78,6 +103,8 @@ QWidget* TRichEdit::Impl::MakeEditor(QWidget* parent) {
   edit->about_to_show = [this] {
     if (!document_current) Render();
   };
+  edit->hidden = [this] { SettleWhenHidden(); };
+  edit->before_key = [this] { FillThrough(std::numeric_limits<int>::max()); };
   edit->zoom = [this](int steps) { SetZoom(steps == 0 ? 100 : SteppedZoom(zoom, steps)); };
   QObject::connect(edit, &QTextEdit::cursorPositionChanged, [this] { TakeSelectionFromView(); });
   QObject::connect(edit, &QTextEdit::selectionChanged, [this] { TakeSelectionFromView(); });
@@ -114,6 +141,8 @@ void TRichEdit::Impl::SetZoom(int percent) {
 }
 
 void TRichEdit::Impl::Render() {
+  FinishReading();
+  StopStream();
   syncing = true;
   if (!document) {
     document = std::make_unique<QTextDocument>();
@@ -143,6 +172,7 @@ void TRichEdit::Impl::ShowSelection(bool scroll) {
     return;
   }
   scroll_pending = false;
+  FillThrough(sel_start + sel_length);
   QTextCursor cursor(document.get());
   cursor.setPosition(model.ToDocumentPosition(sel_start));
   cursor.setPosition(model.ToDocumentPosition(sel_start + sel_length), QTextCursor::KeepAnchor);
@@ -161,29 +191,138 @@ void TRichEdit::Impl::TakeSelectionFromView() {
   sel_length = end - start;
 }
 
+void TRichEdit::Impl::ResetSelection() {
+  sel_start = 0;
+  sel_length = 0;
+  found_length = 0;
+  scroll_pending = false;
+}
+
+void TRichEdit::Impl::StartStream(const QByteArray& bytes, bool rtl) {
+  StopStream();
+  stream_bytes = bytes;
+  reading = std::make_unique<DocumentStream>(
+      stream_bytes.constData(), static_cast<std::size_t>(stream_bytes.size()), rtl, model);
+  syncing = true;
+  if (!document) {
+    document = std::make_unique<QTextDocument>();
+    document->setUndoRedoEnabled(false);
+    edit->setDocument(document.get());
+  }
+  // As Render does: filled with no page, the caret at the start, then the page given back, so
+  // that the first paint lays out only what it shows.
+  const QSizeF page = document->pageSize();
+  document->setPageSize(QSizeF(0, 0));
+  filling = std::make_unique<DocumentFiller>(*document, zoom / 100.0);
+  // At least one paragraph, however long, so that the first paint has text to show.
+  for (int length = kFirstSlice;; length *= 2) {
+    const bool whole = reading->ReadUntil(length);
+    filling->Fill(model, whole, std::numeric_limits<int>::max());
+    if (whole || filling->Paragraphs() > 0 || length > std::numeric_limits<int>::max() / 2) break;
+  }
+  edit->setTextCursor(QTextCursor(document.get()));
+  document->setPageSize(page);
+  document_current = true;
+  edit->verticalScrollBar()->setValue(0);
+  edit->horizontalScrollBar()->setValue(0);
+  syncing = false;
+  if (reading->Done()) {
+    reading.reset();
+    stream_bytes = QByteArray();
+  }
+  if (filling->Done()) filling.reset();
+  if (reading || filling) stream_timer.start();
+}
+
+void TRichEdit::Impl::StreamStep() {
+  if (reading && reading->ReadUntil(model.Length() + kSlice)) {
+    reading.reset();
+    stream_bytes = QByteArray();
+  }
+  if (filling) {
+    const ParagraphList paragraphs = model.Paragraphs();
+    const auto next = static_cast<std::size_t>(filling->Paragraphs());
+    const int from = next < paragraphs.size() ? paragraphs[next].start : model.Length();
+    // Added at the end of the document: nothing above moves, so neither does the view.
+    syncing = true;
+    filling->Fill(model, !reading, model.ParagraphAt(from + kSlice));
+    syncing = false;
+    if (filling->Done()) filling.reset();
+  }
+  if (!reading && !filling) stream_timer.stop();
+}
+
+void TRichEdit::Impl::FinishReading() {
+  if (!reading) return;
+  reading->ReadUntil(std::numeric_limits<int>::max());
+  reading.reset();
+  stream_bytes = QByteArray();
+  if (!filling) stream_timer.stop();
+}
+
+void TRichEdit::Impl::FillThrough(int position) {
+  if (!filling || model.ParagraphAt(position) < filling->Paragraphs()) return;
+  FinishReading();
+  syncing = true;
+  filling->Fill(model, true, model.ParagraphAt(position));
+  syncing = false;
+  if (filling->Done()) {
+    filling.reset();
+    stream_timer.stop();
+  }
+}
+
+void TRichEdit::Impl::StopStream() {
+  stream_timer.stop();
+  filling.reset();
+  reading.reset();
+  stream_bytes = QByteArray();
+}
+
+void TRichEdit::Impl::SettleWhenHidden() {
+  if (!reading && !filling) return;
+  // Nobody sees the rest arrive: the model is read whole now, and the document is made whole
+  // at the next showing.
+  FinishReading();
+  StopStream();
+  document_current = false;
+}
+
 void TRichEditLines::LoadFromFile(const QString& path) {
+  TextModel loaded;
   DocumentLoader::LoadFile(path.toStdString(), owner_->BiDiMode() == TBiDiMode::bdRightToLeft,
-                           owner_->impl()->model);
+                           loaded);
+  TRichEdit::Impl* impl = owner_->impl();
+  impl->StopStream();
+  impl->model = std::move(loaded);
   Replaced();
 }
 
 void TRichEditLines::LoadFromBytes(const QByteArray& bytes) {
-  DocumentLoader::LoadBytes(bytes.constData(), static_cast<std::size_t>(bytes.size()),
-                            owner_->BiDiMode() == TBiDiMode::bdRightToLeft, owner_->impl()->model);
-  Replaced();
+  TRichEdit::Impl* impl = owner_->impl();
+  const bool rtl = owner_->BiDiMode() == TBiDiMode::bdRightToLeft;
+  impl->StopStream();
+  if (!impl->edit || !impl->edit->isVisible()) {
+    DocumentLoader::LoadBytes(bytes.constData(), static_cast<std::size_t>(bytes.size()), rtl,
+                              impl->model);
+    Replaced();
+    return;
+  }
+  // A shown view paints the start of the text before the rest has been read.
+  impl->ResetSelection();
+  impl->StartStream(bytes, rtl);
+  impl->edit->viewport()->repaint();
 }
 
 void TRichEditLines::LoadFromModel(TextModel&& model) {
+  owner_->impl()->StopStream();
   owner_->impl()->model = std::move(model);
   Replaced();
 }
 
 void TRichEditLines::Replaced() {
   TRichEdit::Impl* impl = owner_->impl();
-  impl->sel_start = 0;
-  impl->sel_length = 0;
-  impl->found_length = 0;
-  impl->scroll_pending = false;
+  impl->ResetSelection();
   impl->document_current = false;
   if (impl->edit && impl->edit->isVisible()) {
     impl->Render();
@@ -204,9 +343,12 @@ TRichEdit::TRichEdit(TForm* owner, const QString& name)
   impl->host = std::make_unique<DeferredWidget>(
       owner->Widget(), [impl](QWidget* parent) { return impl->MakeEditor(parent); });
   impl->host->setObjectName(name);
+  impl->stream_timer.setInterval(0);
+  QObject::connect(&impl->stream_timer, &QTimer::timeout, [impl] { impl->StreamStep(); });
 }
 
 TRichEdit::~TRichEdit() {
+  impl_->StopStream();
   // The widget lets go of the document before either is deleted.
   impl_->host.reset();
   impl_->edit = nullptr;
@@ -215,9 +357,19 @@ TRichEdit::~TRichEdit() {
 
 QWidget* TRichEdit::Widget() const { return impl_->host.get(); }
 
-QStringView TRichEdit::Text() const { return AsQt(impl_->model.Text()); }
-int TRichEdit::GetTextLen() const { return impl_->model.Length(); }
-const TextModel& TRichEdit::Model() const { return impl_->model; }
+// What reads the model reads the whole of a load still arriving.
+QStringView TRichEdit::Text() const {
+  impl_->FinishReading();
+  return AsQt(impl_->model.Text());
+}
+int TRichEdit::GetTextLen() const {
+  impl_->FinishReading();
+  return impl_->model.Length();
+}
+const TextModel& TRichEdit::Model() const {
+  impl_->FinishReading();
+  return impl_->model;
+}
 void TRichEdit::SetBookFace(const QString& family) { FontMap::SetBookFace(family); }
 
 int TRichEdit::SelStart() const { return impl_->sel_start; }
@@ -243,6 +395,7 @@ QString TRichEdit::SelText() const {
 }
 
 int TRichEdit::FindText(const QString& text, int start, int length, TSearchTypes options) {
+  impl_->FinishReading();
   const TextMatch match =
       impl_->model.FindMatch(AsModelText(text), start, length, (options & stMatchCase) != 0);
   impl_->found_length = match.length;
@@ -259,6 +412,7 @@ long TRichEdit::Perform(unsigned message, unsigned long, long) {
 }
 
 void TRichEdit::CopyToClipboard() {
+  impl_->FinishReading();
   if (impl_->sel_length <= 0) return;
   auto* data = new QMimeData;
   data->setText(SelectionExport::PlainText(impl_->model, impl_->sel_start, impl_->sel_length));

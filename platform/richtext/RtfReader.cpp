@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "platform/richtext/Codepage.h"
 
@@ -24,7 +25,7 @@ bool RtfReader::LooksLikeRtf(const char* data, std::size_t size) {
 
 void RtfReader::Read(const char* data, std::size_t size, TextModel& model) {
   RtfReader reader(data, size, model);
-  reader.Run();
+  reader.ReadUntil(std::numeric_limits<int>::max());
 }
 
 RtfReader::RtfReader(const char* data, std::size_t size, TextModel& model)
@@ -37,23 +38,23 @@ RtfReader::RtfReader(const char* data, std::size_t size, TextModel& model)
   stack_.reserve(64);
 }
 
-void RtfReader::Run() {
-  for (;;) {
+bool RtfReader::ReadUntil(int length) {
+  while (!done_) {
+    // Text reaches the model when it is flushed, so a slice stops at a token's edge, with
+    // whatever is pending kept for the next one.
+    if (model_.Length() >= length) return false;
     const RtfToken t = tokenizer_.Next();
     const bool star = star_;
     star_ = false;
     switch (t.type) {
       case RtfTokenType::kEnd:
         Finish();
-        return;
+        break;
       case RtfTokenType::kGroupOpen:
         OnGroupOpen();
         break;
       case RtfTokenType::kGroupClose:
-        if (!OnGroupClose()) {
-          Finish();
-          return;
-        }
+        if (!OnGroupClose()) Finish();
         break;
       case RtfTokenType::kText:
         OnText(t.text);
@@ -85,12 +86,13 @@ void RtfReader::Run() {
         star_ = star;
         if (!OnWord(t)) {
           Finish();
-          return;
+          break;
         }
         star_ = false;
         break;
     }
   }
+  return true;
 }
 
 void RtfReader::OnGroupOpen() {
@@ -633,6 +635,7 @@ int RtfReader::CurrentCodepage() const {
 }
 
 void RtfReader::Finish() {
+  done_ = true;
   if (!stack_.empty()) {
     FlushText();
     final_para_ = stack_.front().para;

@@ -35,6 +35,15 @@ class RtfReader {
   // Replaces model's content with the document's. Never fails.
   static void Read(const char* data, std::size_t size, TextModel& model);
 
+  // The same a slice at a time, for a view that shows the start of a document before the rest
+  // is read: the model is emptied now, and each ReadUntil goes on where the last one stopped.
+  // data and model must outlive the reader; the model holds the whole document, notes and all,
+  // only once ReadUntil has returned true, and is not to be changed by anyone else meanwhile.
+  RtfReader(const char* data, std::size_t size, TextModel& model);
+  // Reads on until the model's text is at least length characters long or the document has been
+  // read whole; returns whether it has. The last paragraph the model holds may still grow.
+  bool ReadUntil(int length);
+
  private:
   enum class Destination : std::uint8_t { kText, kDiscard, kFontTable, kColorTable };
   enum class Sink : std::uint8_t { kMain, kNotes };
@@ -73,8 +82,6 @@ class RtfReader {
     bool text_in_paragraph = false;
   };
 
-  RtfReader(const char* data, std::size_t size, TextModel& model);
-  void Run();
   void Finish();
 
   void OnGroupOpen();
@@ -124,6 +131,7 @@ class RtfReader {
   int adeff_ = -1;
   int skip_units_ = 0;
   bool star_ = false;
+  bool done_ = false;
   int notes_seen_ = 0;
   ParagraphFormat final_para_;
 

@@ -108,48 +108,70 @@ QString WithoutBlockBreaks(QStringView text) {
 }  // namespace
 
 void FillTextDocument(QTextDocument& doc, const TextModel& model, double text_scale) {
-  doc.clear();
-  const std::vector<ParagraphFormat>& pformats = model.ParagraphFormats();
-  const ParagraphList paragraphs = model.Paragraphs();
-  QTextOption option = doc.defaultTextOption();
-  option.setTextDirection(pformats[paragraphs.front().format].rtl ? Qt::RightToLeft
-                                                                  : Qt::LeftToRight);
-  doc.setDefaultTextOption(option);
+  DocumentFiller filler(doc, text_scale);
+  filler.Fill(model, true, static_cast<int>(model.Paragraphs().size()));
+}
+
+DocumentFiller::DocumentFiller(QTextDocument& doc, double text_scale)
+    : doc_(doc), text_scale_(text_scale) {
+  doc_.clear();
   // The application's font, whatever font the widget showing the document has been given.
   QFont base;
   base.setFamilies({FontMap::Resolve(QString(), true)});
   base.setHintingPreference(kHinting);
-  doc.setDefaultFont(base);
+  doc_.setDefaultFont(base);
+}
 
-  std::vector<QTextCharFormat> cformats;
-  cformats.reserve(model.CharFormats().size());
-  for (const CharFormat& f : model.CharFormats()) cformats.push_back(ToQt(f, text_scale));
-  std::vector<QTextBlockFormat> bformats;
-  bformats.reserve(pformats.size());
-  for (const ParagraphFormat& f : pformats) bformats.push_back(ToQt(f, text_scale));
+void DocumentFiller::Fill(const TextModel& model, bool model_whole, int through) {
+  if (done_) return;
+  const ParagraphList paragraphs = model.Paragraphs();
+  const int count = static_cast<int>(paragraphs.size());
+  const std::vector<TextRun>& runs = model.Runs();
+  // The formats the model has gained since the last fill.
+  for (std::size_t i = cformats_.size(); i < model.CharFormats().size(); ++i)
+    cformats_.push_back(ToQt(model.CharFormats()[i], text_scale_));
+  for (std::size_t i = bformats_.size(); i < model.ParagraphFormats().size(); ++i)
+    bformats_.push_back(ToQt(model.ParagraphFormats()[i], text_scale_));
+
+  // A paragraph is settled once it has ended and the run after it, which gives an empty
+  // paragraph its height, has been read.
+  const auto settled = [&](int p, std::size_t r) {
+    return model_whole || (p < count - 1 && r < runs.size());
+  };
+  if (filled_ == 0 && settled(0, next_run_)) {
+    // The document's direction is its first paragraph's.
+    QTextOption option = doc_.defaultTextOption();
+    option.setTextDirection(model.ParagraphFormats()[paragraphs.front().format].rtl
+                                ? Qt::RightToLeft
+                                : Qt::LeftToRight);
+    doc_.setDefaultTextOption(option);
+  }
 
   const QStringView text = AsQt(model.Text());
-  const std::vector<TextRun>& runs = model.Runs();
-  std::size_t r = 0;
-  QTextCursor cursor(&doc);
+  const int last = std::min(through, count - 1);
+  QTextCursor cursor(&doc_);
+  cursor.movePosition(QTextCursor::End);
   cursor.beginEditBlock();
-  for (std::size_t p = 0; p < paragraphs.size(); ++p) {
-    const Paragraph& para = paragraphs[p];
+  std::size_t r = next_run_;
+  for (; filled_ <= last && settled(filled_, r); ++filled_) {
+    const Paragraph para = paragraphs[static_cast<std::size_t>(filled_)];
     // An empty paragraph still shows at the height of the run that would follow it.
     const QTextCharFormat& mark =
-        cformats[r < runs.size() ? runs[r].format : (runs.empty() ? 0 : runs.back().format)];
-    if (p == 0) {
-      cursor.setBlockFormat(bformats[para.format]);
+        cformats_[r < runs.size() ? runs[r].format : (runs.empty() ? 0 : runs.back().format)];
+    if (filled_ == 0) {
+      cursor.setBlockFormat(bformats_[para.format]);
       cursor.setBlockCharFormat(mark);
     } else {
-      cursor.insertBlock(bformats[para.format], mark);
+      cursor.insertBlock(bformats_[para.format], mark);
     }
     const int end = para.start + para.length;
     for (; r < runs.size() && runs[r].start < end; ++r)
       cursor.insertText(WithoutBlockBreaks(text.mid(runs[r].start, runs[r].length)),
-                        cformats[runs[r].format]);
+                        cformats_[runs[r].format]);
   }
   cursor.endEditBlock();
+  next_run_ = r;
+  done_ = model_whole && filled_ == count;
 }
 
 std::unique_ptr<QTextDocument> BuildTextDocument(const TextModel& model, double text_scale) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
 #include <QTextDocument>
 #include <memory>
+#include <vector>
 
 #include "platform/richtext/TextModel.h"
 
@@ -15,5 +18,31 @@ namespace platform {
 std::unique_ptr<QTextDocument> BuildTextDocument(const TextModel& model, double text_scale = 1.0);
 // Replaces the content of doc with the model's, in one edit.
 void FillTextDocument(QTextDocument& doc, const TextModel& model, double text_scale = 1.0);
+
+// Fills a document from a model a stretch of paragraphs at a time, while the model may still be
+// growing at its end, to the same document FillTextDocument makes. A paragraph goes in once it
+// is settled: ended, and followed by the run that gives an empty paragraph its height; the
+// last paragraph only once the model is whole.
+class DocumentFiller {
+ public:
+  // Empties doc; it must outlive the filler, and only the filler may change it meanwhile.
+  DocumentFiller(QTextDocument& doc, double text_scale);
+  // Adds, in one edit, the settled paragraphs up to and including paragraph `through` (or the
+  // last one there is); model_whole tells that the model will grow no more.
+  void Fill(const TextModel& model, bool model_whole, int through);
+  // How many of the model's paragraphs the document holds.
+  int Paragraphs() const { return filled_; }
+  // Whether the document holds the whole model (after a Fill with model_whole).
+  bool Done() const { return done_; }
+
+ private:
+  QTextDocument& doc_;
+  double text_scale_;
+  std::vector<QTextCharFormat> cformats_;
+  std::vector<QTextBlockFormat> bformats_;
+  int filled_ = 0;
+  std::size_t next_run_ = 0;  // the first run not yet in the document
+  bool done_ = false;
+};
 
 }  // namespace platform

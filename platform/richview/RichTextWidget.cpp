@@ -61,6 +61,7 @@ void RichTextWidget::StepPage(bool down, bool extend) {
 }
 
 void RichTextWidget::keyPressEvent(QKeyEvent* event) {
+  if (before_key) before_key();
   const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
   if (mods & Qt::ControlModifier) {
     int steps = 0;
@@ -113,6 +114,11 @@ void RichTextWidget::wheelEvent(QWheelEvent* event) {
 void RichTextWidget::showEvent(QShowEvent* event) {
   if (about_to_show) about_to_show();
   QTextEdit::showEvent(event);
+}
+
+void RichTextWidget::hideEvent(QHideEvent* event) {
+  if (hidden) hidden();
+  QTextEdit::hideEvent(event);
 }
 
 void RichTextWidget::paintEvent(QPaintEvent* event) {

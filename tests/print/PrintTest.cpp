@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QListWidget>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include "content/TempDir.h"
 #include "forms/book.h"
 #include "platform/core/Application.h"
+#include "platform/richtext/TextModel.h"
 #include "platform/system/Printer.h"
 #include "tests/print/PrintFixtures.h"
 #include "tests/print/Spooler.h"
@@ -280,6 +282,33 @@ TEST_F(Printing, AChapterPrintsTheSamePagesWhileTheViewIsStillLayingItOut) {
   const QString early = PrintOne();
 
   ASSERT_TRUE(QTest::qWaitFor(laid_out, 10000));
+  last_job_ = Spooler::LastJobId(queue_);
+  outputs_ = Spooler::OutputFiles();
+  const QString late = PrintOne();
+
+  const int pages = Spooler::PageCount(early);
+  ASSERT_GT(pages, 10);
+  ASSERT_EQ(Spooler::PageCount(late), pages);
+  for (int page = 1; page <= pages; ++page) {
+    EXPECT_EQ(Spooler::Text(late, page), Spooler::Text(early, page)) << "page " << page;
+    EXPECT_EQ(Spooler::WordBoxes(late, page), Spooler::WordBoxes(early, page)) << "page " << page;
+  }
+}
+
+TEST_F(Printing, AChapterPrintedWhileItIsStillArrivingPrintsTheSamePagesAsAfterwards) {
+  // Opened as the reader opens it, by its title: the view paints its start before the rest of
+  // the chapter has been read.
+  QListWidget* list = bookf->ListBox1->List();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->item(1)).center());
+  auto* edit = bookf->RichEdit1->Widget()->findChild<QTextEdit*>();
+  ASSERT_NE(edit, nullptr);
+  const int shown = edit->document()->blockCount();
+  const QString early = PrintOne();
+
+  const int paragraphs = static_cast<int>(bookf->RichEdit1->Model().Paragraphs().size());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return edit->document()->blockCount() == paragraphs; }, 10000));
+  ASSERT_LT(shown, paragraphs) << "the chapter had arrived whole before it was printed";
   last_job_ = Spooler::LastJobId(queue_);
   outputs_ = Spooler::OutputFiles();
   const QString late = PrintOne();
