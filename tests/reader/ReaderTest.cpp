@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include "content/Extraction.h"
@@ -259,4 +260,52 @@ TEST_F(Reader, CopyPutsTheSelectionOnTheClipboard) {
   bookf->RichEdit1->SetSelLength(5);
   bookf->N1->OnClick(bookf->N1);
   EXPECT_EQ(QApplication::clipboard()->text(), kChapter1.mid(4, 5));
+}
+
+namespace {
+
+// A chapter of many screens in RTF, as the book's are: the reader shows its start before the rest
+// has been read. Only its last paragraph holds the word looked for.
+constexpr int kLongParagraphs = 2000;
+const QString kOnlyAtTheEnd = QStringLiteral("الختام");
+
+QByteArray LongRtfChapter() {
+  QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1256\\pard\\rtlpar\\qr\\fs32 ";
+  for (int i = 0; i < kLongParagraphs; ++i)
+    rtf += "\\'dd\\'ed \\'c7\\'e1\\'df\\'ca\\'c7\\'c8 " + QByteArray::number(i) + "\\par ";
+  return rtf + "\\'c7\\'e1\\'ce\\'ca\\'c7\\'e3}";
+}
+
+int ShownParagraphs() {
+  return bookf->RichEdit1->Widget()->findChild<QTextEdit*>()->document()->blockCount();
+}
+
+}  // namespace
+
+TEST_F(Reader, FindNextRightAfterALongChapterOpensFindsTheWordOfItsLastParagraphSelected) {
+  const testing_support::ScopedChapterText restored(book_, 3, kChapter3, kChapter3);
+  book_->SetChapterBytes(3, LongRtfChapter());
+  ShowReader();
+  OpenChapterByClick(2);
+  ASSERT_LT(ShownParagraphs(), kLongParagraphs) << "the chapter arrived whole before its paint";
+  FindNext(kOnlyAtTheEnd);
+  EXPECT_TRUE(boxes_.boxes.empty());
+  EXPECT_EQ(bookf->RichEdit1->SelStart(), bookf->RichEdit1->GetTextLen() - kOnlyAtTheEnd.size());
+  EXPECT_EQ(bookf->RichEdit1->SelText(), kOnlyAtTheEnd);
+  QTextEdit* edit = bookf->RichEdit1->Widget()->findChild<QTextEdit*>();
+  EXPECT_EQ(edit->textCursor().selectedText(), kOnlyAtTheEnd);
+  EXPECT_TRUE(edit->viewport()->rect().contains(edit->cursorRect()));
+}
+
+TEST_F(Reader, ATitleClickedWhileALongChapterIsArrivingShowsOnlyItsOwnChapter) {
+  const testing_support::ScopedChapterText restored(book_, 3, kChapter3, kChapter3);
+  book_->SetChapterBytes(3, LongRtfChapter());
+  ShowReader();
+  OpenChapterByClick(2);
+  ASSERT_LT(ShownParagraphs(), kLongParagraphs);
+  OpenChapterByClick(0);
+  QTest::qWait(300);
+  EXPECT_EQ(bookf->RichEdit1->Text(), kChapter1);
+  EXPECT_EQ(bookf->RichEdit1->Widget()->findChild<QTextEdit*>()->toPlainText(),
+            QString(kChapter1).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
