@@ -1,10 +1,11 @@
 // The rich text view shown and hidden, against its floors, on the book's largest chapter and on
 // a 695 KB word-processor chapter made of its paragraphs:
 //   what the search pays per chapter: a hidden view's load and a find;
-//   opening the chapter in a shown view to its first paint, beside a bare QTextEdit laying out
-//   and painting the same text in the same face (the floor);
+//   opening the chapter in a shown view to its first paint, from its file or from its bytes,
+//   beside a bare QTextEdit laying out and painting the same text in the same face (the floor);
 //   in the reader itself, with the embedded book: from the click on a title to the text area's
-//   first change, for chapter 1 and for the largest chapter.
+//   first change, for chapter 1 and for the largest chapter, each on its own and both in turn
+//   (with their ratio); and what the click does before its paint, stage by stage.
 //   QUILLMERE_BENCH_CHAPTER=FILE bench_richview   another chapter than the book's largest
 #include <benchmark/benchmark.h>
 
@@ -118,6 +119,37 @@ void BM_OpenInShownView(benchmark::State& state) {
     watch.WaitPast(before);
     state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) * 1e-9);
     state.PauseTiming();
+    watch.WaitForPaint();
+    state.ResumeTiming();
+  }
+  SetLabel(state);
+}
+
+// The same from the chapter's bytes, as the reader loads a chapter it has just inflated: the
+// shown view paints the start of the text before it has read the rest. Each pass begins once the
+// last one has arrived whole.
+void BM_StreamInShownView(benchmark::State& state) {
+  const Chapter& c = ChapterOf(state);
+  platform::TForm form(QStringLiteral("bench"));
+  form.SetClientSize(800, 600);
+  auto* view = new platform::TRichEdit(&form, QStringLiteral("RichEdit1"));
+  view->SetBounds(45, 243, kViewWidth, kViewHeight);
+  view->SetBiDiMode(platform::TBiDiMode::bdRightToLeft);
+  view->SetScrollBars(platform::TScrollStyle::ssVertical);
+  form.Show();
+  QTextEdit* edit = EditorOf(view);
+  PaintWatch watch(edit->viewport());
+  watch.WaitForPaint();
+  for (auto _ : state) {
+    const int before = watch.paints;
+    QElapsedTimer timer;
+    timer.start();
+    view->Lines()->LoadFromBytes(c.rtf);
+    watch.WaitPast(before);
+    state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) * 1e-9);
+    state.PauseTiming();
+    while (edit->document()->blockCount() != static_cast<int>(view->Model().Paragraphs().size()))
+      QApplication::processEvents(QEventLoop::AllEvents, 5);
     watch.WaitForPaint();
     state.ResumeTiming();
   }
@@ -295,6 +327,7 @@ void BM_ReaderClickRatio(benchmark::State& state) {
 BENCHMARK(BM_LoadInHiddenViewAndFind)->Apply(Chapters)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareTextEditFloor)->Apply(Chapters)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenInShownView)->Apply(Chapters)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamInShownView)->Apply(Chapters)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReaderClickToFirstChange)
     ->Arg(0)
     ->Arg(1)

@@ -16,7 +16,9 @@
 #include "forms/book.h"
 #include "forms/search.h"
 #include "forms/work.h"
+#include "platform/controls/RichEdit.h"
 #include "platform/core/Application.h"
+#include "platform/core/Form.h"
 #include "tests/support/FixtureBook.h"
 
 using namespace platform;
@@ -308,4 +310,26 @@ TEST_F(Reader, ATitleClickedWhileALongChapterIsArrivingShowsOnlyItsOwnChapter) {
   EXPECT_EQ(bookf->RichEdit1->Text(), kChapter1);
   EXPECT_EQ(bookf->RichEdit1->Widget()->findChild<QTextEdit*>()->toPlainText(),
             QString(kChapter1).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+TEST_F(Reader, AChapterThatFailsWhileAnotherIsArrivingLeavesThatOneToArriveWhole) {
+  const testing_support::ScopedChapterText restored(book_, 3, kChapter3, kChapter3);
+  book_->SetChapterBytes(3, LongRtfChapter());
+  ShowReader();
+  TForm holder(QStringLiteral("holder"));
+  auto* whole = new TRichEdit(&holder, QStringLiteral("whole"));
+  whole->SetBiDiMode(TBiDiMode::bdRightToLeft);
+  whole->Lines()->LoadFromBytes(LongRtfChapter());
+  const QString arriving = whole->Text().toString();
+  OpenChapterByClick(2);
+  ASSERT_LT(ShownParagraphs(), kLongParagraphs);
+  book_->RemoveChapter(2);
+  OpenChapterByClick(1);
+  book_->SetChapterBytes(2, testing_support::ToCp1256(kChapter2));
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0].text, "Resource trial2 not found.");
+  EXPECT_EQ(bookf->RichEdit1->Text(), arriving);
+  ASSERT_TRUE(QTest::qWaitFor([] { return ShownParagraphs() == kLongParagraphs + 1; }, 10000));
+  EXPECT_EQ(bookf->RichEdit1->Widget()->findChild<QTextEdit*>()->toPlainText(),
+            QString(arriving).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
