@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPaintEvent>
@@ -117,7 +118,9 @@ void RichTextWidget::showEvent(QShowEvent* event) {
 }
 
 void RichTextWidget::hideEvent(QHideEvent* event) {
-  if (hidden) hidden();
+  // A window minimised is hidden by the window system and still counts as shown; it comes back
+  // as it was.
+  if (hidden && !event->spontaneous()) hidden();
   QTextEdit::hideEvent(event);
 }
 

@@ -17,8 +17,8 @@ class RichTextWidget : public QTextEdit {
   explicit RichTextWidget(QWidget* parent);
   void SetPopupMenu(TPopupMenu* menu) { popup_ = menu; }
   std::function<void()> about_to_show;
-  // When it is hidden, and before it handles a key (which may move the caret anywhere in the
-  // text), so that a view still filling its document can settle it first.
+  // When it is hidden (not merely minimised), and before it handles a key (which may move the
+  // caret anywhere in the text), so that a view still filling its document can settle it first.
   std::function<void()> hidden;
   std::function<void()> before_key;
   // Ctrl with the wheel or with + (=), - and 0: text size steps, larger when positive, 0 for

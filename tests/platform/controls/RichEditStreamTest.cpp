@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QWindow>
 #include <functional>
 
 #include "platform/controls/RichEdit.h"
@@ -245,3 +246,24 @@ TEST(StreamedLoad, AViewHiddenMidLoadShowsTheWholeChapterWhenShownAgain) {
 }
 
 }  // namespace
+
+TEST(StreamedLoad, AViewMinimisedMidLoadComesBackWhereTheReaderLeftIt) {
+  const WholeChapter whole;
+  ViewForm f;
+  f.Show();
+  f.view->Lines()->LoadFromBytes(LongChapter());
+  QTextEdit* edit = f.Edit();
+  edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->singleStep() * 3);
+  const int scrolled = edit->verticalScrollBar()->value();
+  ASSERT_GT(scrolled, 0);
+  ASSERT_LT(f.Blocks(), whole.Paragraphs());
+  QWidget* window = f.form.Widget();
+  window->showMinimized();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->windowHandle()->isExposed(); }, 5000));
+  window->showNormal();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  EXPECT_EQ(edit->verticalScrollBar()->value(), scrolled);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.Blocks() == whole.Paragraphs(); }, 10000));
+  EXPECT_EQ(edit->verticalScrollBar()->value(), scrolled);
+  EXPECT_EQ(DocumentText(edit), whole.view->Text());
+}
