@@ -5,7 +5,6 @@
 //   rtftext --lines FILE      the line count, then the lines
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <string>
 #include <string_view>
