@@ -8,6 +8,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Form.h"
 #include "platform/system/X11Ewmh.h"
+#include "platform/system/X11StateWatch.h"
 
 namespace platform {
 
@@ -16,8 +17,6 @@ namespace {
 // them anyway.
 constexpr int kRestorePollMs = 20;
 constexpr int kRestorePolls = 100;
-// When a shown window's states are looked at again (see FormMapped).
-constexpr int kStateRecheckMs[] = {100, 400};
 }  // namespace
 
 DesktopSession::DesktopSession(const TApplication& application) : application_(application) {}
@@ -37,19 +36,22 @@ void DesktopSession::FormMapping(TForm* form) {
   if (!taskbar_form_ || taskbar_form_ == form || !taskbar_form_->Visible()) taskbar_form_ = form;
   ewmh::WriteStatesBeforeMap(form->Widget(), StatesOf(form));
   mapping_.push_back(form);
+  if (!state_watch_)
+    state_watch_ = std::make_unique<ewmh::StateWatch>(
+        [this](WId window) { StatesChanged(static_cast<unsigned long>(window)); });
 }
 
-void DesktopSession::FormMapped(TForm* form) {
+void DesktopSession::FormMapped(TForm* form) { RequestMissingStates(form); }
+
+void DesktopSession::StatesChanged(unsigned long window) {
   // A window shown again right after it was hidden can be mapped before the window manager has
-  // finished withdrawing it, and withdrawing deletes the states written before the map: once the
-  // window is on the screen, the window manager is asked for whatever it lacks. The exposure
-  // that reports the window on the screen may still be the one of the earlier showing, before
-  // the withdrawal, so the states are looked at again once the window manager has caught up.
-  RequestMissingStates(form);
-  for (const int ms : kStateRecheckMs) {
-    QTimer::singleShot(ms, form->Widget(), [this, form] {
-      if (form->Visible()) RequestMissingStates(form);
-    });
+  // finished withdrawing it, and withdrawing deletes the states written before the map; a busy
+  // window manager may get to it much later. Whenever the states of a shown window change, the
+  // window manager is asked for whatever it lacks.
+  for (const auto& form : application_.Forms()) {
+    if (form->Widget()->internalWinId() != window) continue;
+    if (form->Visible()) RequestMissingStates(form.get());
+    return;
   }
 }
 

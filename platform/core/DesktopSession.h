@@ -12,7 +12,8 @@ class TApplication;
 class TForm;
 namespace ewmh {
 enum class State;
-}
+class StateWatch;
+}  // namespace ewmh
 
 // The program's windows as the desktop sees them: which one carries the one taskbar entry, the
 // window-manager states every window needs at each showing, and minimising all of them together
@@ -48,6 +49,7 @@ class DesktopSession {
   QList<ewmh::State> StatesOf(TForm* form) const;
   void FormMapped(TForm* form);
   void RequestMissingStates(TForm* form);
+  void StatesChanged(unsigned long window);
   void RestoreAll();
   void FinishRestore(bool force);
 
@@ -57,6 +59,7 @@ class DesktopSession {
   bool restoring_ = false;
   int restore_checks_ = 0;
   std::unique_ptr<QTimer> restore_timer_;
+  std::unique_ptr<ewmh::StateWatch> state_watch_;
   std::vector<TForm*> saved_stacking_;
   std::vector<TForm*> unmapped_since_minimize_;
   std::vector<TForm*> mapping_;

@@ -59,6 +59,11 @@ QStringList NetWmState(WindowId window) {
   return names;
 }
 
+void DeleteNetWmState(WindowId window) {
+  XDeleteProperty(Connection(), window, Intern("_NET_WM_STATE"));
+  XFlush(Connection());
+}
+
 QString NetWmName(WindowId window) {
   Display* display = Connection();
   Atom actual = 0;

@@ -20,6 +20,8 @@ std::vector<WindowId> ClientList();
 std::vector<WindowId> ClientStacking();
 // The atom names of a window's _NET_WM_STATE.
 QStringList NetWmState(WindowId window);
+// Deletes a window's _NET_WM_STATE, as the window manager does when it withdraws the window.
+void DeleteNetWmState(WindowId window);
 QString NetWmName(WindowId window);
 // _NET_FRAME_EXTENTS: left, right, top, bottom.
 std::vector<unsigned long> FrameExtents(WindowId window);

@@ -139,6 +139,28 @@ TEST_F(DesktopTest, AWindowHiddenAndShownAgainAtOnceKeepsItsStates) {
   }
 }
 
+TEST_F(DesktopTest, StatesTheWindowManagerDropsLateFromAShownWindowAreAskedForAgain) {
+  // A busy window manager can finish withdrawing a window, which deletes its states, long after
+  // the window was shown again.
+  PlainForm* holder = NewForm();
+  PlainForm* top = NewForm();
+  top->SetFormStyle(TFormStyle::fsStayOnTop);
+  holder->Show();
+  top->Show();
+  ASSERT_TRUE(WaitMapped(holder));
+  ASSERT_TRUE(WaitMapped(top));
+  auto whole = [&] {
+    const QStringList states = desktop::NetWmState(WindowOf(top));
+    return states.contains("_NET_WM_STATE_ABOVE") && states.contains("_NET_WM_STATE_SKIP_TASKBAR");
+  };
+  ASSERT_TRUE(desktop::WaitUntil(whole));
+  QTest::qWait(500);
+  desktop::DeleteNetWmState(WindowOf(top));
+  EXPECT_TRUE(desktop::WaitUntil(whole))
+      << desktop::NetWmState(WindowOf(top)).join(' ').toStdString();
+  EXPECT_TRUE(EntryIs({holder}));
+}
+
 TEST_F(DesktopTest, MinimiseAllThenRestoreAllBringsThemBackStackedAsTheyWereStillModal) {
   PlainForm* bottom = NewForm();
   bottom->SetClientSize(700, 500);
