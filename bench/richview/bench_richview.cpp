@@ -140,6 +140,8 @@ void BM_StreamInShownView(benchmark::State& state) {
   QTextEdit* edit = EditorOf(view);
   PaintWatch watch(edit->viewport());
   watch.WaitForPaint();
+  std::vector<double> arrivals;
+  double longest_turn = 0;
   for (auto _ : state) {
     const int before = watch.paints;
     QElapsedTimer timer;
@@ -148,11 +150,24 @@ void BM_StreamInShownView(benchmark::State& state) {
     watch.WaitPast(before);
     state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) * 1e-9);
     state.PauseTiming();
-    while (edit->document()->blockCount() != static_cast<int>(view->Model().Paragraphs().size()))
-      QApplication::processEvents(QEventLoop::AllEvents, 5);
+    // The rest arrives from the event loop: how long it takes, and the longest turn of the loop
+    // meanwhile (what a key press might wait).
+    QElapsedTimer arrival;
+    arrival.start();
+    const int paragraphs = static_cast<int>(view->Model().Paragraphs().size());
+    while (edit->document()->blockCount() != paragraphs) {
+      QElapsedTimer turn;
+      turn.start();
+      QApplication::processEvents();
+      longest_turn = std::max(longest_turn, static_cast<double>(turn.nsecsElapsed()) * 1e-6);
+    }
+    arrivals.push_back(static_cast<double>(arrival.nsecsElapsed()) * 1e-6);
     watch.WaitForPaint();
     state.ResumeTiming();
   }
+  std::sort(arrivals.begin(), arrivals.end());
+  state.counters["rest_ms"] = arrivals.empty() ? 0 : arrivals[arrivals.size() / 2];
+  state.counters["longest_turn_ms"] = longest_turn;
   SetLabel(state);
 }
 
