@@ -65,8 +65,11 @@ std::size_t PrintPage(QPainter& canvas, QTextDocument& document,
   canvas.translate(area.left(), area.top() - top);
   // The text layer first, beneath all of the page's ink.
   for (std::size_t i = first; i < end; ++i) PaintPrintedText(canvas, lines[i].block, lines[i].line);
+  PrintedInk ink;
   for (std::size_t i = first; i < end; ++i)
-    PaintPrintedLine(canvas, lines[i].block, lines[i].line, Qt::black);
+    PaintPrintedLine(canvas, lines[i].block, lines[i].line, Qt::black, ink);
+  // Halfway between the printable area's corner and the page area's.
+  ink.Paint(canvas, QPointF(-area.left() / 2.0, top - area.top() / 2.0));
   // Half a pixel inside the page's lines, so that the next page's first rule stays out.
   DrawParagraphRules(canvas, document,
                      QRectF(0, top, area.width(), std::max<qreal>(bottom - top - 0.5, 0.5)),

@@ -91,6 +91,9 @@ struct Placement {
 struct Copies {
   QFont::Weight weight = QFont::Normal;
   std::vector<QString> families;
+  // Each copy's own glyphs, by id from the lowest.
+  std::vector<QList<quint32>> glyphs;
+  QHash<QString, int> by_family;
   QHash<quint32, Placement> placements;
 };
 
@@ -118,8 +121,14 @@ Copies Load(const char* begin, const char* end, QFont::Weight weight) {
     if (!family.isEmpty()) {
       const int copy = static_cast<int>(copies.families.size());
       copies.families.push_back(family);
-      for (quint32 g = 0; g < glyphs; ++g)
+      copies.by_family.insert(family, copy);
+      QList<quint32> own;
+      for (quint32 g = 0; g < glyphs; ++g) {
         copies.placements.insert(ReadU16(at + 4 * g), {copy, ReadU16(at + 4 * g + 2)});
+        own << ReadU16(at + 4 * g + 2);
+      }
+      std::sort(own.begin(), own.end());
+      copies.glyphs.push_back(own);
     }
     at = font + padded;
   }
@@ -212,6 +221,17 @@ QList<QGlyphRun> PrintFaces::Silent(const QGlyphRun& run) {
     pieces << piece;
   }
   return pieces;
+}
+
+QList<quint32> PrintFaces::CopyGlyphs(const QRawFont& font) {
+  const Faces& faces = TheFaces();
+  const QString family = font.familyName();
+  for (const Copies* copies : {&faces.regular, &faces.bold}) {
+    const auto found = copies->by_family.constFind(family);
+    if (found != copies->by_family.constEnd())
+      return copies->glyphs[static_cast<std::size_t>(*found)];
+  }
+  return {};
 }
 
 QRawFont PrintFaces::TextFace(qreal pixel_size, qreal advance) {

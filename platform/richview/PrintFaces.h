@@ -19,6 +19,9 @@ class PrintFaces {
   // The runs that draw run: for a run in the embedded face, the same glyphs at the same places
   // from its silent copies; any other run as it is.
   static QList<QGlyphRun> Silent(const QGlyphRun& run);
+  // Every glyph of the silent copy that font is, by id from the lowest, or none when font is not
+  // a silent copy.
+  static QList<quint32> CopyGlyphs(const QRawFont& font);
   // A text face at a pixel size whose letters are about advance wide (pixels), or an invalid
   // font when none could be registered.
   static QRawFont TextFace(qreal pixel_size, qreal advance);

@@ -125,7 +125,7 @@ void PaintPrintedText(QPainter& painter, const QTextBlock& block, int line) {
 }
 
 void PaintPrintedLine(QPainter& painter, const QTextBlock& block, int line,
-                      const QColor& text_colour) {
+                      const QColor& text_colour, PrintedInk& ink) {
   const QTextLayout* layout = LayoutWithLine(block, line);
   if (!layout) return;
   const QTextLine text_line = layout->lineAt(line);
@@ -141,13 +141,14 @@ void PaintPrintedLine(QPainter& painter, const QTextBlock& block, int line,
                        background);
     }
     const QBrush foreground = part.range->format.foreground();
-    painter.setPen(foreground.style() == Qt::NoBrush ? text_colour : foreground.color());
+    const QColor colour = foreground.style() == Qt::NoBrush ? text_colour : foreground.color();
+    painter.setPen(colour);
     for (const QGlyphRun& run : part.runs) {
       if (!part.embedded) {
         painter.drawGlyphRun(origin, run);
         continue;
       }
-      for (const QGlyphRun& piece : PrintFaces::Silent(run)) painter.drawGlyphRun(origin, piece);
+      for (const QGlyphRun& piece : PrintFaces::Silent(run)) ink.Add(piece, origin, colour);
     }
   });
   painter.restore();

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QTextBlock>
 
+#include "platform/richview/PrintedInk.h"
+
 namespace platform {
 
 // A printed line in the embedded face is painted in two layers, so that a PDF of the page reads
@@ -17,8 +19,9 @@ namespace platform {
 void PaintPrintedText(QPainter& painter, const QTextBlock& block, int line);
 
 // Paints line number line as the document's layout paints it: each run's highlight, then its
-// glyphs in its colour, or in text_colour where it names none.
+// glyphs in its colour, or in text_colour where it names none. The glyphs in the embedded face go
+// to ink, from its silent copies, for the page to paint once all of its lines are in.
 void PaintPrintedLine(QPainter& painter, const QTextBlock& block, int line,
-                      const QColor& text_colour);
+                      const QColor& text_colour, PrintedInk& ink);
 
 }  // namespace platform

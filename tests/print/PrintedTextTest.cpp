@@ -69,10 +69,8 @@ struct Chapter {
   const char* file;
   // The recorded pages, or nullptr.
   const char* pages;
-  // The share of the words that must come back in order. The PDF the program hands to the
-  // spooler gives back 99.9% of every chapter; the PDF queue's conversion (through PostScript and
-  // back) turns a few glyphs of a long chapter's pages into pictures without text, and the reader
-  // of the PDF then breaks the lines around them, so the long chapters keep less.
+  // The share of the words that must come back in order, through the PDF queue's conversion to
+  // PostScript and back.
   double in_order;
   // Whether the first and last word of each page can be read back to compare with the record.
   bool page_words;
@@ -174,8 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
     Chapters, PrintedText,
     testing::Values(Chapter{"LettersInEveryForm", 0, "letters.rtf", nullptr, 1.0, false},
                     Chapter{"ChapterOne", 1, nullptr, "chapter1.pages", 0.99, true},
-                    Chapter{"ChapterTwo", 2, nullptr, "chapter2.pages", 0.80, false},
-                    Chapter{"ChapterThree", 3, nullptr, "chapter3.pages", 0.80, false}),
+                    Chapter{"ChapterTwo", 2, nullptr, "chapter2.pages", 0.99, false},
+                    Chapter{"ChapterThree", 3, nullptr, "chapter3.pages", 0.99, false}),
     [](const testing::TestParamInfo<Chapter>& info) { return std::string(info.param.name); });
 
 namespace {
@@ -239,9 +237,11 @@ QImage PaintedPage(QTextDocument& document, bool as_printed, const QString& pdf)
       for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         for (int line = 0; line < block.layout()->lineCount(); ++line)
           platform::PaintPrintedText(painter, block, line);
+      platform::PrintedInk ink;
       for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         for (int line = 0; line < block.layout()->lineCount(); ++line)
-          platform::PaintPrintedLine(painter, block, line, Qt::black);
+          platform::PaintPrintedLine(painter, block, line, Qt::black, ink);
+      ink.Paint(painter, QPointF());
     }
   }
   QProcess render;
