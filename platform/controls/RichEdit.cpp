@@ -32,6 +32,9 @@ constexpr int kFirstSlice = 4096;
 // What each later turn of the event loop reads and adds; the toolkit lays out each addition as
 // it goes in, so a turn stays short.
 constexpr int kSlice = 4096;
+// How long the rest waits after the first paint, as the toolkit's own background layout does: a
+// reader going from title to title pays nothing for the chapters passed over.
+constexpr int kRestDelayMs = 10;
 
 // The text sizes a view steps through, in percent of the document's own.
 constexpr int kZoomSteps[] = {50, 67, 75, 80, 90, 100, 110, 125, 150, 175, 200, 250, 300};
@@ -231,10 +234,11 @@ void TRichEdit::Impl::StartStream(const QByteArray& bytes, bool rtl) {
     stream_bytes = QByteArray();
   }
   if (filling->Done()) filling.reset();
-  if (reading || filling) stream_timer.start();
+  if (reading || filling) stream_timer.start(kRestDelayMs);
 }
 
 void TRichEdit::Impl::StreamStep() {
+  stream_timer.setInterval(0);
   if (reading && reading->ReadUntil(model.Length() + kSlice)) {
     reading.reset();
     stream_bytes = QByteArray();
@@ -343,7 +347,6 @@ TRichEdit::TRichEdit(TForm* owner, const QString& name)
   impl->host = std::make_unique<DeferredWidget>(
       owner->Widget(), [impl](QWidget* parent) { return impl->MakeEditor(parent); });
   impl->host->setObjectName(name);
-  impl->stream_timer.setInterval(0);
   QObject::connect(&impl->stream_timer, &QTimer::timeout, [impl] { impl->StreamStep(); });
 }
 

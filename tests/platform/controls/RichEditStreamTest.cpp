@@ -192,7 +192,7 @@ TEST(StreamedLoad, AChapterLoadedWhileAnotherIsArrivingShowsOnlyTheNewOne) {
   ViewForm f;
   f.Show();
   f.view->Lines()->LoadFromBytes(LongChapter());
-  QTest::qWait(1);  // a slice or two of the first arrives
+  QTest::qWait(20);  // a slice or two of the first arrives
   ASSERT_LT(f.Blocks(), whole.Paragraphs());
   const QByteArray second = "{\\rtf1\\ansi\\ansicpg1256\\pard\\rtlpar short\\par chapter}";
   f.view->Lines()->LoadFromBytes(second);
