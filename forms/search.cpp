@@ -142,11 +142,21 @@ void Tsearchf::ListBox1DblClick(TObject*) {
   const int s = ListBox1->ItemIndex() + 1;
   if (s < 1 || s > kMaxHits) return;
   const Tser_table& hit = ser_hits[s];
-  LoadChapter(bookf->RichEdit1, hit.chapter);
-  hit_start = hit.sel_start;
-  hit_length = hit.sel_length;
-  hit_chapter = hit.chapter;
-  bookf->RichEdit1->SetSelStart(hit_start);
+  {
+    // A reader already showing paints the chapter once, at the hit, not first at its top.
+    TRichEditLines* lines = bookf->RichEdit1->Lines();
+    lines->BeginUpdate();
+    struct Paint {
+      TRichEditLines* lines;
+      ~Paint() { lines->EndUpdate(); }
+    } paint{lines};
+    LoadChapter(bookf->RichEdit1, hit.chapter);
+    hit_start = hit.sel_start;
+    hit_length = hit.sel_length;
+    hit_chapter = hit.chapter;
+    bookf->RichEdit1->SetSelStart(hit_start);
+    bookf->RichEdit1->Perform(EM_SCROLLCARET, 0, 0);
+  }
   bookf->Show();
 }
 

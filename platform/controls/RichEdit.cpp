@@ -76,6 +76,7 @@ struct TRichEdit::Impl {
   bool scroll_pending = false;
   bool syncing = false;  // the view's selection is being set from the model
   int zoom = 100;        // text size in percent, kept for every document loaded
+  int updating = 0;      // BeginUpdate calls not yet ended
   // A load still arriving in a shown view: its bytes read into the model and the document
   // filled from the model a slice at each turn of the event loop, after the first paint. What
   // needs the whole model reads the rest at once (FinishReading); what needs a place in the
@@ -333,6 +334,18 @@ void TRichEditLines::Replaced() {
     // Painted at once, before the toolkit's layout timer can run a step ahead of the paint.
     impl->edit->viewport()->repaint();
   }
+}
+
+void TRichEditLines::BeginUpdate() {
+  TRichEdit::Impl* impl = owner_->impl();
+  if (impl->updating++ == 0 && impl->edit) impl->edit->viewport()->setUpdatesEnabled(false);
+}
+
+void TRichEditLines::EndUpdate() {
+  TRichEdit::Impl* impl = owner_->impl();
+  if (impl->updating == 0 || --impl->updating > 0 || !impl->edit) return;
+  impl->edit->viewport()->setUpdatesEnabled(true);
+  if (impl->edit->isVisible()) impl->edit->viewport()->repaint();
 }
 
 int TRichEditLines::Count() const { return owner_->Model().LineCount(); }

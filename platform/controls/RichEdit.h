@@ -33,6 +33,11 @@ class TRichEditLines {
   void LoadFromBytes(const QByteArray& bytes);
   // The same for a model read elsewhere (on another thread, for instance); the view takes it.
   void LoadFromModel(TextModel&& model);
+  // Between these, loads and selections change a shown view without painting it; the end
+  // paints what they left, so that a chapter opened at a place shows that place in its first
+  // frame. They nest.
+  void BeginUpdate();
+  void EndUpdate();
   // An empty last line is not counted.
   int Count() const;
   QString operator[](int index) const;

@@ -129,6 +129,28 @@ TEST_F(LongChapterSearch, AHitAtTheEndOfTheLongChapterIsSelectedAndInViewInTheFi
   EXPECT_TRUE(boxes_.boxes.empty());
 }
 
+TEST_F(LongChapterSearch, AHitOpenedWhileTheReaderShowsAnotherChapterIsWhereTheFirstFrameIs) {
+  bookf->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(bookf->Widget()));
+  SearchFor(kLastWord);
+  ASSERT_EQ(searchf->ListBox1->Items()->Count(), 1);
+  QTextEdit* edit = ReaderEdit();
+  ASSERT_NE(edit, nullptr);
+  FirstFrame frame(edit);
+  QListWidget* list = searchf->ListBox1->List();
+  const QPoint where = list->visualItemRect(list->item(0)).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, where);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, where);
+  for (int i = 0; i < 100 && !frame.seen; ++i) QTest::qWait(10);
+  QTest::qWait(300);
+  ASSERT_TRUE(frame.seen.has_value()) << "the reader's text area was never painted";
+  // The reader was showing, so it does not select the hit again; its caret is there.
+  EXPECT_EQ(bookf->RichEdit1->SelStart(), LongChapter().size() - kLastWord.size());
+  EXPECT_TRUE(frame.seen->hit_in_view);
+  EXPECT_GT(frame.seen->scrolled, 0);
+  EXPECT_EQ(frame.seen->scrolled, edit->verticalScrollBar()->value());
+}
+
 TEST_F(LongChapterSearch, TheChapterFileHoldsTheLastChapterSearched) {
   SearchFor(QStringLiteral("سطر رقم 2999 "));
   EXPECT_EQ(searchf->ListBox1->Items()->Count(), 1);
