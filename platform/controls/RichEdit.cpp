@@ -90,6 +90,8 @@ struct TRichEdit::Impl {
   void SetZoom(int percent);
   void ApplySettings();
   void Render();
+  template <typename Fill>
+  void FillUnpaged(Fill fill);
   void ShowSelection(bool scroll);
   void TakeSelectionFromView();
   void ResetSelection();
@@ -144,29 +146,34 @@ void TRichEdit::Impl::SetZoom(int percent) {
   bar->setValue(bar->value() + y);
 }
 
-void TRichEdit::Impl::Render() {
-  FinishReading();
-  StopStream();
+// Filled with no page to lay out on, then given its page back: the toolkit then lays out only
+// what the first paint shows, and the rest from a timer while the program takes input. Filled
+// on a page, the whole chapter would be laid out in one go at the end of the edit. The caret
+// goes to the start before the page comes back: moving it later would lay out everything up to
+// where the filling left it, the end.
+template <typename Fill>
+void TRichEdit::Impl::FillUnpaged(Fill fill) {
   syncing = true;
   if (!document) {
     document = std::make_unique<QTextDocument>();
     document->setUndoRedoEnabled(false);
     edit->setDocument(document.get());
   }
-  // Filled with no page to lay out on, then given its page back: the toolkit then lays out
-  // only what the first paint shows, and the rest from a timer while the program takes input.
-  // Filled on a page, the whole chapter would be laid out in one go at the end of the edit.
-  // The caret goes to the start before the page comes back: moving it later would lay out
-  // everything up to where the filling left it, the end.
   const QSizeF page = document->pageSize();
   document->setPageSize(QSizeF(0, 0));
-  FillTextDocument(*document, model, zoom / 100.0);
+  fill();
   edit->setTextCursor(QTextCursor(document.get()));
   document->setPageSize(page);
   document_current = true;
   edit->verticalScrollBar()->setValue(0);
   edit->horizontalScrollBar()->setValue(0);
   syncing = false;
+}
+
+void TRichEdit::Impl::Render() {
+  FinishReading();
+  StopStream();
+  FillUnpaged([this] { FillTextDocument(*document, model, zoom / 100.0); });
   ShowSelection(scroll_pending);
 }
 
@@ -207,29 +214,15 @@ void TRichEdit::Impl::StartStream(const QByteArray& bytes, bool rtl) {
   stream_bytes = bytes;
   reading = std::make_unique<DocumentStream>(
       stream_bytes.constData(), static_cast<std::size_t>(stream_bytes.size()), rtl, model);
-  syncing = true;
-  if (!document) {
-    document = std::make_unique<QTextDocument>();
-    document->setUndoRedoEnabled(false);
-    edit->setDocument(document.get());
-  }
-  // As Render does: filled with no page, the caret at the start, then the page given back, so
-  // that the first paint lays out only what it shows.
-  const QSizeF page = document->pageSize();
-  document->setPageSize(QSizeF(0, 0));
-  filling = std::make_unique<DocumentFiller>(*document, zoom / 100.0);
-  // At least one paragraph, however long, so that the first paint has text to show.
-  for (int length = kFirstSlice;; length *= 2) {
-    const bool whole = reading->ReadUntil(length);
-    filling->Fill(model, whole, std::numeric_limits<int>::max());
-    if (whole || filling->Paragraphs() > 0 || length > std::numeric_limits<int>::max() / 2) break;
-  }
-  edit->setTextCursor(QTextCursor(document.get()));
-  document->setPageSize(page);
-  document_current = true;
-  edit->verticalScrollBar()->setValue(0);
-  edit->horizontalScrollBar()->setValue(0);
-  syncing = false;
+  FillUnpaged([this] {
+    filling = std::make_unique<DocumentFiller>(*document, zoom / 100.0);
+    // At least one paragraph, however long, so that the first paint has text to show.
+    for (int length = kFirstSlice;; length *= 2) {
+      const bool whole = reading->ReadUntil(length);
+      filling->Fill(model, whole, std::numeric_limits<int>::max());
+      if (whole || filling->Paragraphs() > 0 || length > std::numeric_limits<int>::max() / 2) break;
+    }
+  });
   if (reading->Done()) {
     reading.reset();
     stream_bytes = QByteArray();

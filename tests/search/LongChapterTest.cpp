@@ -89,6 +89,13 @@ class LongChapterSearch : public testing::Test {
     searchf->Edit1->SetFocus();
     QTest::keyClick(searchf->Edit1->LineEdit(), Qt::Key_Return);
   }
+  // Double-clicks the first line of the hit list, as a reader does.
+  static void OpenFirstHit() {
+    QListWidget* list = searchf->ListBox1->List();
+    const QPoint where = list->visualItemRect(list->item(0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, where);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, where);
+  }
   static QTextEdit* ReaderEdit() { return bookf->RichEdit1->Widget()->findChild<QTextEdit*>(); }
 
   static ScopedTempDir* temp_;
@@ -113,10 +120,7 @@ TEST_F(LongChapterSearch, AHitAtTheEndOfTheLongChapterIsSelectedAndInViewInTheFi
   QTextEdit* edit = ReaderEdit();
   ASSERT_NE(edit, nullptr);
   FirstFrame frame(edit);
-  QListWidget* list = searchf->ListBox1->List();
-  const QPoint where = list->visualItemRect(list->item(0)).center();
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, where);
-  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, where);
+  OpenFirstHit();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(bookf->Widget()));
   for (int i = 0; i < 100 && !frame.seen; ++i) QTest::qWait(10);
 
@@ -137,10 +141,7 @@ TEST_F(LongChapterSearch, AHitOpenedWhileTheReaderShowsAnotherChapterIsWhereTheF
   QTextEdit* edit = ReaderEdit();
   ASSERT_NE(edit, nullptr);
   FirstFrame frame(edit);
-  QListWidget* list = searchf->ListBox1->List();
-  const QPoint where = list->visualItemRect(list->item(0)).center();
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, where);
-  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, where);
+  OpenFirstHit();
   for (int i = 0; i < 100 && !frame.seen; ++i) QTest::qWait(10);
   QTest::qWait(300);
   ASSERT_TRUE(frame.seen.has_value()) << "the reader's text area was never painted";
