@@ -112,6 +112,21 @@ class Printing : public testing::Test {
     return files.value(0);
   }
 
+  // Prints the reader's chapter again and compares it with an earlier print of it, page by page:
+  // the same text and the same word boxes.
+  void ExpectPrintedAgainAlike(const QString& early) {
+    last_job_ = Spooler::LastJobId(queue_);
+    outputs_ = Spooler::OutputFiles();
+    const QString late = PrintOne();
+    const int pages = Spooler::PageCount(early);
+    ASSERT_GT(pages, 10);
+    ASSERT_EQ(Spooler::PageCount(late), pages);
+    for (int page = 1; page <= pages; ++page) {
+      EXPECT_EQ(Spooler::Text(late, page), Spooler::Text(early, page)) << "page " << page;
+      EXPECT_EQ(Spooler::WordBoxes(late, page), Spooler::WordBoxes(early, page)) << "page " << page;
+    }
+  }
+
   static ScopedTempDir* temp_;
   QString queue_;
   int last_job_ = 0;
@@ -282,17 +297,7 @@ TEST_F(Printing, AChapterPrintsTheSamePagesWhileTheViewIsStillLayingItOut) {
   const QString early = PrintOne();
 
   ASSERT_TRUE(QTest::qWaitFor(laid_out, 10000));
-  last_job_ = Spooler::LastJobId(queue_);
-  outputs_ = Spooler::OutputFiles();
-  const QString late = PrintOne();
-
-  const int pages = Spooler::PageCount(early);
-  ASSERT_GT(pages, 10);
-  ASSERT_EQ(Spooler::PageCount(late), pages);
-  for (int page = 1; page <= pages; ++page) {
-    EXPECT_EQ(Spooler::Text(late, page), Spooler::Text(early, page)) << "page " << page;
-    EXPECT_EQ(Spooler::WordBoxes(late, page), Spooler::WordBoxes(early, page)) << "page " << page;
-  }
+  ExpectPrintedAgainAlike(early);
 }
 
 TEST_F(Printing, AChapterPrintedWhileItIsStillArrivingPrintsTheSamePagesAsAfterwards) {
@@ -309,15 +314,5 @@ TEST_F(Printing, AChapterPrintedWhileItIsStillArrivingPrintsTheSamePagesAsAfterw
   const int paragraphs = static_cast<int>(bookf->RichEdit1->Model().Paragraphs().size());
   ASSERT_TRUE(QTest::qWaitFor([&] { return edit->document()->blockCount() == paragraphs; }, 10000));
   ASSERT_LT(shown, paragraphs) << "the chapter had arrived whole before it was printed";
-  last_job_ = Spooler::LastJobId(queue_);
-  outputs_ = Spooler::OutputFiles();
-  const QString late = PrintOne();
-
-  const int pages = Spooler::PageCount(early);
-  ASSERT_GT(pages, 10);
-  ASSERT_EQ(Spooler::PageCount(late), pages);
-  for (int page = 1; page <= pages; ++page) {
-    EXPECT_EQ(Spooler::Text(late, page), Spooler::Text(early, page)) << "page " << page;
-    EXPECT_EQ(Spooler::WordBoxes(late, page), Spooler::WordBoxes(early, page)) << "page " << page;
-  }
+  ExpectPrintedAgainAlike(early);
 }
