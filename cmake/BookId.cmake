@@ -1,3 +1,5 @@
+include(${CMAKE_CURRENT_LIST_DIR}/BookPath.cmake)
+
 # quillmere_book_id(<out-var> <book-dir>)
 # The name a reader built from a book folder goes by on the machine: its temporary directory, its
 # one running copy (and the names it is packaged under) are called after it. The project's own
@@ -20,7 +22,8 @@ function(quillmere_book_id out_var book_dir)
     set(${out_var} quillmere PARENT_SCOPE)
     return()
   endif()
-  file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${dir}" "${dir}/*")
+  quillmere_glob_literal(pattern "${dir}")
+  file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${dir}" "${pattern}/*")
   list(SORT files)
   set(listing "")
   foreach(f IN LISTS files)
