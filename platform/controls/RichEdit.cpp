@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "platform/controls/DeferredWidget.h"
+#include "platform/controls/PopupMenu.h"
 #include "platform/core/Form.h"
 #include "platform/richtext/DocumentLoader.h"
 #include "platform/richtext/DocumentStream.h"
@@ -126,7 +127,9 @@ void TRichEdit::Impl::ApplySettings() {
   edit->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
   edit->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
   edit->setFrameShape(flat ? QFrame::NoFrame : QFrame::StyledPanel);
-  edit->SetPopupMenu(popup);
+  edit->context_menu = nullptr;
+  if (popup)
+    edit->context_menu = [menu = popup](QWidget* parent) { return menu->BuildMenu(parent); };
 }
 
 void TRichEdit::Impl::SetZoom(int percent) {

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/controls/PopupMenu.h"
 #include "platform/richview/PageStep.h"
 #include "platform/richview/ParagraphRules.h"
 
@@ -136,11 +135,11 @@ void RichTextWidget::paintEvent(QPaintEvent* event) {
 }
 
 void RichTextWidget::contextMenuEvent(QContextMenuEvent* event) {
-  if (!popup_) {
+  if (!context_menu) {
     event->accept();
     return;
   }
-  std::unique_ptr<QMenu> menu(popup_->BuildMenu(this));
+  std::unique_ptr<QMenu> menu(context_menu(this));
   menu->exec(event->globalPos());
 }
 

@@ -3,9 +3,9 @@
 #include <QTextEdit>
 #include <functional>
 
-namespace platform {
+class QMenu;
 
-class TPopupMenu;
+namespace platform {
 
 // The toolkit widget behind a rich text view: a read-only text editor that tells its view when
 // it is about to be shown (so the document is built only for views that are seen) and shows
@@ -15,8 +15,10 @@ class RichTextWidget : public QTextEdit {
   Q_OBJECT
  public:
   explicit RichTextWidget(QWidget* parent);
-  void SetPopupMenu(TPopupMenu* menu) { popup_ = menu; }
   std::function<void()> about_to_show;
+  // The view's context menu, made afresh for each right click with the widget as its parent
+  // (the caller owns it); without one a right click shows nothing.
+  std::function<QMenu*(QWidget* parent)> context_menu;
   // When it is hidden (not merely minimised), and before it handles a key (which may move the
   // caret anywhere in the text), so that a view still filling its document can settle it first.
   std::function<void()> hidden;
@@ -39,7 +41,6 @@ class RichTextWidget : public QTextEdit {
   void StepPage(bool down, bool extend);
   int PageTarget(bool down, int top);
 
-  TPopupMenu* popup_ = nullptr;
   int wheel_rest_ = 0;  // wheel travel short of a whole notch
 };
 
