@@ -6,9 +6,9 @@
 
 int main() {
   // One running copy per user and book: a second start brings the first to the front and ends
-  // before it makes a window or touches a temporary file.
+  // before it makes a window or touches a temporary file; without the lock nothing runs.
   platform::TSingleInstance instance(platform::UserRuntimeDir(), content::BookId());
-  if (!instance.First()) return 0;
+  if (!instance.First()) return instance.ExitCode();
   platform::Application->Initialize();
   instance.Listen(
       [] { platform::Application->Dispatch([] { platform::Application->BringToFront(); }); });

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QStringList>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,9 @@
 
 namespace platform {
 namespace {
+
+// How many names under the system's temporary folder may serve as the user's runtime directory.
+constexpr int kFallbackNames = 10;
 
 QString UserName() {
   if (const passwd* entry = ::getpwuid(::geteuid()); entry && entry->pw_name && *entry->pw_name)
@@ -46,22 +50,26 @@ QString Resolve() {
                                 "XDG_RUNTIME_DIR (%1) is not an absolute path to a private "
                                 "directory of this user")
                                 .arg(xdg);
+  // The same directory at every start of this user, so two starts share one lock: the usual
+  // name, or when someone else holds it (or it is open to others) the first of a few numbered
+  // names that is the user's own. One already made wins over making one.
   const QString usual = SystemTempDir() + QStringLiteral("/runtime-") + UserName();
-  ::mkdir(usual.toLocal8Bit().constData(), S_IRWXU);
-  if (IsPrivateDirectory(usual)) {
-    Say(QStringLiteral("%1; temporary files go to %2").arg(why, usual));
-    return usual;
-  }
-  // Someone else holds the usual name, or it is open to others: a name nobody can have taken.
-  QByteArray pattern = (usual + QStringLiteral("-XXXXXX")).toLocal8Bit();
-  if (::mkdtemp(pattern.data())) {
-    const QString fresh = QString::fromLocal8Bit(pattern);
-    if (IsPrivateDirectory(fresh)) {
+  QStringList candidates{usual};
+  for (int n = 2; n <= kFallbackNames; ++n) candidates << usual + u'-' + QString::number(n);
+  const auto chosen = [&](const QString& dir) {
+    if (dir == usual)
+      Say(QStringLiteral("%1; temporary files go to %2").arg(why, usual));
+    else
       Say(QStringLiteral("%1 and %2 is not a private directory of this user; temporary files go "
                          "to %3")
-              .arg(why, usual, fresh));
-      return fresh;
-    }
+              .arg(why, usual, dir));
+    return dir;
+  };
+  for (const QString& dir : candidates)
+    if (IsPrivateDirectory(dir)) return chosen(dir);
+  for (const QString& dir : candidates) {
+    ::mkdir(dir.toLocal8Bit().constData(), S_IRWXU);
+    if (IsPrivateDirectory(dir)) return chosen(dir);
   }
   // The name stays absolute, and every file the program would create under it fails.
   Say(QStringLiteral("%1 and no private directory could be made in %2; temporary files cannot be "
