@@ -12,6 +12,7 @@
 #include "platform/core/KeyPreviewApplication.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/ProcessEnd.h"
+#include "platform/system/KeyboardLayout.h"
 #include "platform/system/Resources.h"
 #include "platform/system/WebEngineSetup.h"
 
@@ -67,6 +68,7 @@ int TApplication::Run() {
     Terminate();
   });
   ArmExitGuard([] {
+    RestoreUserKeyboardGroupWithoutToolkit();
     if (Application->OnForcedEnd) Application->OnForcedEnd();
   });
   if (main_form_) Dispatch([this] { main_form_->Show(); });
@@ -140,6 +142,9 @@ void TApplication::ShowException(const std::exception& error) {
 
 void TApplication::Shutdown() {
   DestroyForms();
+  // The last window gone, the keyboard's group is the user's again, whatever the windows' going
+  // made active on the way.
+  if (qt_) RestoreUserKeyboardGroup();
   qt_.reset();
 }
 

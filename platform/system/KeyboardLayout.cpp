@@ -36,27 +36,90 @@ int KeyboardGroupOf(const QString& symbols_name, const QString& symbols) {
   return -1;
 }
 
+namespace {
+
+// The keyboard group the program uses, and the user's own while the program holds the keyboard.
+struct ProgramGroup {
+  int program = -1;  // -1: the program has no group of its own
+  int user = -1;     // -1: the program does not hold the keyboard
+  QByteArray display_name;
+  bool watching = false;
+};
+
+ProgramGroup g_group;
+
+Display* ToolkitDisplay() {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 ? x11->display() : nullptr;
+}
+
+int CurrentGroup(Display* display) {
+  XkbStateRec state{};
+  return XkbGetState(display, XkbUseCoreKbd, &state) == Success ? state.locked_group : -1;
+}
+
+void LockGroup(Display* display, int group) {
+  XkbLockGroup(display, XkbUseCoreKbd, static_cast<unsigned>(group));
+  XFlush(display);
+}
+
+void ApplicationStateChanged(Qt::ApplicationState state) {
+  Display* display = ToolkitDisplay();
+  if (!display || g_group.program < 0) return;
+  if (state == Qt::ApplicationActive) {
+    if (g_group.user >= 0) return;
+    const int current = CurrentGroup(display);
+    if (current < 0) return;
+    g_group.user = current;
+    if (current != g_group.program) LockGroup(display, g_group.program);
+  } else {
+    RestoreUserKeyboardGroup();
+  }
+}
+
+}  // namespace
+
 bool LoadKeyboardLayout(const QString& layout_id, unsigned flags) {
   const QString wanted = KeyboardSymbolsOf(layout_id);
   if (wanted.isEmpty() || !(flags & KLF_ACTIVATE)) return false;
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  Display* display = x11 ? x11->display() : nullptr;
+  Display* display = ToolkitDisplay();
   if (!display) return false;
   XkbDescPtr keyboard = XkbAllocKeyboard();
   if (!keyboard) return false;
-  bool locked = false;
+  int group = -1;
   if (XkbGetNames(display, XkbSymbolsNameMask | XkbGroupNamesMask, keyboard) == Success &&
       keyboard->names && keyboard->names->symbols) {
     char* symbols = XGetAtomName(display, keyboard->names->symbols);
-    const int group = KeyboardGroupOf(QString::fromLatin1(symbols ? symbols : ""), wanted);
+    group = KeyboardGroupOf(QString::fromLatin1(symbols ? symbols : ""), wanted);
     if (symbols) XFree(symbols);
-    if (group >= 0) {
-      locked = XkbLockGroup(display, XkbUseCoreKbd, static_cast<unsigned>(group)) == True;
-      XFlush(display);
-    }
   }
   XkbFreeKeyboard(keyboard, 0, True);
-  return locked;
+  if (group < 0) return false;
+  g_group.program = group;
+  g_group.display_name = DisplayString(display);
+  if (!g_group.watching) {
+    g_group.watching = true;
+    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, qGuiApp,
+                     &ApplicationStateChanged);
+  }
+  ApplicationStateChanged(qGuiApp->applicationState());
+  return true;
+}
+
+void RestoreUserKeyboardGroup() {
+  if (g_group.user < 0) return;
+  if (Display* display = ToolkitDisplay()) LockGroup(display, g_group.user);
+  g_group.user = -1;
+}
+
+void RestoreUserKeyboardGroupWithoutToolkit() {
+  if (g_group.user < 0 || g_group.display_name.isEmpty()) return;
+  const int user = g_group.user;
+  g_group.user = -1;
+  if (Display* display = XOpenDisplay(g_group.display_name.constData())) {
+    LockGroup(display, user);
+    XCloseDisplay(display);
+  }
 }
 
 }  // namespace platform
