@@ -64,10 +64,12 @@ const QString kNotAnswering =
 // lines), or a line saying what went wrong.
 QStringList SecondStart(ShippedProgram& second) {
   if (!second.Start()) return {QStringLiteral("<did not start>")};
+  // The process id reads 0 once the process has ended.
+  const qint64 pid = second.Pid();
   int windows = 0;
   desktop::WaitUntil(
       [&] {
-        windows += WindowsOf(second.Pid());
+        windows += WindowsOf(pid);
         return second.WaitExit(0) != -1;
       },
       8000);
