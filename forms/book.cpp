@@ -41,6 +41,7 @@ Tbookf::Tbookf() : TSkinnedForm(QStringLiteral("bookf")) {
   PopupMenu1 = new TPopupMenu(this, QStringLiteral("PopupMenu1"));
   PopupMenu1->SetFont(InterfaceFont());
   N1 = PopupMenu1->Add(QStringLiteral("N1"), QStringLiteral("نسخ"));
+  N1->SetShortCut(QKeySequence::Copy);
   N1->OnClick = Bind(this, &Tbookf::N1Click);
 
   RichEdit1 = new TRichEdit(this, QStringLiteral("RichEdit1"));
@@ -80,6 +81,15 @@ Tbookf::Tbookf() : TSkinnedForm(QStringLiteral("bookf")) {
   Label3->SetAccessible(QStringLiteral("رجوع"), QStringLiteral("يغلق نافذة القراءة"));
   Label5->SetAccessible(QStringLiteral("طباعة"),
                         QStringLiteral("يطبع الفصل المفتوح على الطابعة الافتراضية"));
+  // The panels the skin paints around the controls carry no words; these say what they hold.
+  ListBox1->SetAccessible(QStringLiteral("فهرس الفصول"),
+                          QStringLiteral("عناوين فصول الكتاب، يُفتح الفصل باختيار عنوانه"));
+  RichEdit1->SetAccessible(QStringLiteral("نص الكتاب"), QStringLiteral("نص الفصل المفتوح"));
+  Edit1->SetAccessible(QStringLiteral("كلمة البحث"),
+                       QStringLiteral("كلمة يُبحث عنها في الفصل المفتوح بمفتاح الإدخال"));
+  SetAccessibleName(QStringLiteral("نافذة القراءة"));
+  CloseOnEscape(Label1);
+  BindKey(QKeySequence::Print, Bind(this, &Tbookf::Label5Click));
 
   OnCreate = Bind(this, &Tbookf::FormCreate);
   OnShow = Bind(this, &Tbookf::FormShow);

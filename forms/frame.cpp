@@ -10,6 +10,7 @@ TSkinnedForm::TSkinnedForm(const QString& name) : TForm(name) {
   SetBorderStyle(TFormBorderStyle::bsNone);
   SetPosition(TPosition::poScreenCenter);
   ApplyMessageStyle();
+  SetReadingOrder(TBiDiMode::bdRightToLeft);
 }
 
 void TSkinnedForm::LoadSkin(int n) {
@@ -27,4 +28,8 @@ TLabel* TSkinnedForm::HotSpot(const QString& name, QRect rect, TNotifyEvent clic
   label->OnMouseMove = std::move(move);
   label->OnMouseLeave = std::move(leave);
   return label;
+}
+
+void TSkinnedForm::CloseOnEscape(TLabel* close) {
+  BindKey(QKeySequence(Qt::Key_Escape), [close](TObject*) { close->Click(); });
 }

@@ -5,7 +5,9 @@
 #include "platform/core/Form.h"
 
 // What the program's skinned windows share: the skin picture loaded through the temporary
-// directory, hot spots with the hand cursor, close and minimise.
+// directory, hot spots with the hand cursor, close and minimise, and the keyboard's road to them:
+// the focus goes through the controls in the order they are read, right to left and line by
+// line from the top, and Escape does what the window's close hot spot does.
 class TSkinnedForm : public platform::TForm {
  public:
   explicit TSkinnedForm(const QString& name);
@@ -22,4 +24,6 @@ class TSkinnedForm : public platform::TForm {
   // A transparent hot spot at its rectangle, with its click handler and the cursor handlers.
   platform::TLabel* HotSpot(const QString& name, QRect rect, platform::TNotifyEvent click,
                             platform::TMouseMoveEvent move, platform::TNotifyEvent leave);
+  // Escape clicks the hot spot.
+  void CloseOnEscape(platform::TLabel* close);
 };

@@ -28,6 +28,9 @@ Thtmlf::Thtmlf() : TSkinnedForm(QStringLiteral("htmlf")) {
   Label1->SetAccessible(QStringLiteral("إغلاق"), QStringLiteral("يغلق الصفحة"));
   Label2->SetAccessible(QStringLiteral("تصغير"), QStringLiteral("يصغّر نوافذ البرنامج كلها"));
   Label3->SetAccessible(QStringLiteral("رجوع"), QStringLiteral("يغلق الصفحة ويعود إلى القائمة"));
+  WebBrowser1->SetAccessible(QStringLiteral("الصفحة"), QStringLiteral("نص صفحة المعلومات"));
+  SetAccessibleName(QStringLiteral("صفحة المعلومات"));
+  CloseOnEscape(Label1);
   OnShow = Bind(this, &Thtmlf::FormShow);
 }
 

@@ -53,11 +53,15 @@ Tmainf::Tmainf() : TSkinnedForm(QStringLiteral("mainf")) {
   Label9->SetAccessible(QStringLiteral("إغلاق"), QStringLiteral("يغلق البرنامج"));
   Label10->SetAccessible(QStringLiteral("تصغير"), QStringLiteral("يصغّر نوافذ البرنامج كلها"));
   Label11->SetAccessible(QStringLiteral("خروج"), QStringLiteral("يغلق البرنامج"));
+  SetAccessibleName(QStringLiteral("القائمة الرئيسية"));
+  CloseOnEscape(Label9);
   OnShow = Bind(this, &Tmainf::FormShow);
   OnClose = Bind(this, &Tmainf::FormClose);
 }
 
 void Tmainf::FormShow(TObject*) {
+  // The keyboard starts where the mouse would: at the first entry, the book.
+  Label4->SetFocus();
   LoadSkin(2);
   const QString list = content::TempFile(QStringLiteral("x.txt"));
   content::ExtractPlain(QStringLiteral("txt"), QStringLiteral("text1"), list);

@@ -68,6 +68,12 @@ Tsearchf::Tsearchf() : TSkinnedForm(QStringLiteral("searchf")) {
                         QStringLiteral("يبحث عن الكلمة في فصول الكتاب كلها"));
   Label1->SetAccessible(QStringLiteral("إغلاق"), QStringLiteral("يغلق نافذة البحث"));
   Label2->SetAccessible(QStringLiteral("تصغير"), QStringLiteral("يصغّر نوافذ البرنامج كلها"));
+  Edit1->SetAccessible(QStringLiteral("كلمة البحث"),
+                       QStringLiteral("كلمة يُبحث عنها في الكتاب كله بمفتاح الإدخال"));
+  ListBox1->SetAccessible(QStringLiteral("نتائج البحث"),
+                          QStringLiteral("موضع في الكتاب في كل سطر، يُفتح بالمسافة أو بنقرتين"));
+  SetAccessibleName(QStringLiteral("نافذة البحث"));
+  CloseOnEscape(Label1);
 
   Image1 = new TImage(this, QStringLiteral("Image1"));
   Image1->SetAlign(TAlign::alClient);
@@ -77,6 +83,8 @@ Tsearchf::Tsearchf() : TSkinnedForm(QStringLiteral("searchf")) {
 }
 
 void Tsearchf::FormShow(TObject*) {
+  // A word typed as soon as the window opens goes into the word field.
+  Edit1->SetFocus();
   LoadSkin(3);
   TRichEditLines* lines = Form1->RichEdit1->Lines();
   const int n = std::min(lines->Count(), kMaxTitles);

@@ -20,6 +20,10 @@ Tsplashf::Tsplashf() : TSkinnedForm(QStringLiteral("splashf")) {
   Image1->SetAutoSize(true);
   Image1->OnClick = Bind(this, &Tsplashf::Image1Click);
   OnShow = Bind(this, &Tsplashf::FormShow);
+  SetAccessibleName(QStringLiteral("شاشة البداية"));
+  // The keyboard's click on the picture.
+  for (const auto key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space})
+    BindKey(QKeySequence(key), Bind(this, &Tsplashf::Image1Click));
   // The splash window opens and closes the program's life. Ended by a signal or a lost display
   // instead, the program takes its temporary files with it.
   Application->OnForcedEnd = content::RemoveTempFiles;

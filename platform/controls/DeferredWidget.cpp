@@ -12,6 +12,8 @@ QWidget* DeferredWidget::Content() {
   const bool had_focus = hasFocus();
   content_ = make_(this);
   content_->setObjectName(objectName());
+  content_->setAccessibleName(accessibleName());
+  content_->setAccessibleDescription(accessibleDescription());
   content_->setGeometry(rect());
   setFocusProxy(content_);
   content_->show();

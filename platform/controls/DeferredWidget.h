@@ -8,7 +8,7 @@ namespace platform {
 // Stands in a control's rectangle for a toolkit widget made only when it is first needed: at
 // the first showing, or when asked for. Text widgets cost milliseconds each to make (the first
 // one the font database besides), which start-up and controls nobody sees never pay. The made
-// widget fills the rectangle and takes the focus given to its stand-in.
+// widget fills the rectangle, takes the focus given to its stand-in and its accessible name.
 class DeferredWidget : public QWidget {
  public:
   DeferredWidget(QWidget* parent, std::function<QWidget*(QWidget* host)> make);

@@ -16,10 +16,14 @@ TLabel::~TLabel() = default;
 QWidget* TLabel::Widget() const { return widget_.get(); }
 
 void TLabel::MouseMove(TShiftState shift, int x, int y) {
+  widget_->SetHovered(true);
   Fire(OnMouseMove, static_cast<TObject*>(this), shift, x, y);
 }
 
-void TLabel::MouseLeave() { Fire(OnMouseLeave, static_cast<TObject*>(this)); }
+void TLabel::MouseLeave() {
+  widget_->SetHovered(false);
+  Fire(OnMouseLeave, static_cast<TObject*>(this));
+}
 
 void TLabel::Click() { Fire(OnClick, static_cast<TObject*>(this)); }
 

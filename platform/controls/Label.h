@@ -8,8 +8,9 @@ namespace platform {
 
 class HotSpotWidget;
 
-// A caption-less, transparent label: it paints nothing, so the picture beneath shows through,
-// and it has no cursor of its own, so the form's cursor shows over it.
+// A caption-less, transparent label: the picture beneath shows through (it paints only the mark
+// of the keyboard focus and of the pointer over it), and it has no cursor of its own, so the
+// form's cursor shows over it.
 class TLabel : public TControl {
  public:
   TLabel(TForm* owner, const QString& name);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -108,6 +109,7 @@ TListBox::TListBox(TForm* owner, const QString& name)
   });
   // A click on the item that is already selected counts as choosing it again.
   list_->viewport()->installEventFilter(&press_watch_);
+  list_->installEventFilter(&press_watch_);
   QObject::connect(list_.get(), &QListWidget::itemPressed, [this](QListWidgetItem*) {
     if (!changed_by_press_) Fire(OnClick, static_cast<TObject*>(this));
     changed_by_press_ = false;
@@ -116,8 +118,16 @@ TListBox::TListBox(TForm* owner, const QString& name)
                    [this](QListWidgetItem*) { Fire(OnDblClick, static_cast<TObject*>(this)); });
 }
 
-bool TListBox::PressWatch::eventFilter(QObject*, QEvent* event) {
+bool TListBox::PressWatch::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress) owner->changed_by_press_ = false;
+  if (event->type() == QEvent::KeyPress && watched == owner->list_.get() && owner->OnDblClick) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Space && !(key->modifiers() & ~Qt::KeypadModifier) &&
+        owner->list_->currentItem() && owner->list_->currentItem()->isSelected()) {
+      Fire(owner->OnDblClick, static_cast<TObject*>(owner));
+      return true;
+    }
+  }
   return false;
 }
 

@@ -27,7 +27,8 @@ class TListBoxItems {
 };
 
 // A single-selection list. OnClick runs when the user changes the selected item, with the mouse
-// or the keyboard; a change made by code raises nothing.
+// or the keyboard; a change made by code raises nothing. OnDblClick runs for a double click on an
+// item and for Space on the chosen one, the keyboard's way of opening it.
 class TListBox : public TControl {
  public:
   TListBox(TForm* owner, const QString& name);
@@ -47,6 +48,7 @@ class TListBox : public TControl {
   TNotifyEvent OnDblClick;
 
  private:
+  // Watches the list's viewport for presses and the list itself for Space.
   struct PressWatch : QObject {
     TListBox* owner = nullptr;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -37,9 +37,15 @@ class CaptionsToTheRight : public QProxyStyle {
     painter->setFont(item->font);
     painter->setPen(item->palette.color(enabled ? QPalette::Normal : QPalette::Disabled,
                                         selected ? QPalette::HighlightedText : QPalette::Text));
-    painter->drawText(item->rect.adjusted(column, 0, -column, 0),
-                      Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+    const QRect line = item->rect.adjusted(column, 0, -column, 0);
+    painter->drawText(line, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
                       item->text.section(u'\t', 0, 0));
+    // The item's key stands at the other end of its line, read left to right as keys are.
+    const QString key = item->text.section(u'\t', 1);
+    if (!key.isEmpty()) {
+      painter->setLayoutDirection(Qt::LeftToRight);
+      painter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, key);
+    }
     painter->restore();
   }
 };
@@ -66,10 +72,24 @@ QMenu* TPopupMenu::BuildMenu(QWidget* parent) const {
   if (font_) menu->setFont(ToQFont(*font_));
   for (const auto& item : items_) {
     TMenuItem* raw = item.get();
-    QObject::connect(menu->addAction(raw->Caption()), &QAction::triggered,
+    QAction* action = menu->addAction(raw->Caption());
+    if (!raw->ShortCut().isEmpty()) {
+      action->setShortcut(raw->ShortCut());
+      action->setShortcutVisibleInContextMenu(true);
+    }
+    QObject::connect(action, &QAction::triggered,
                      [raw] { Fire(raw->OnClick, static_cast<TObject*>(raw)); });
   }
   return menu;
+}
+
+bool TPopupMenu::ChooseByKey(const QKeySequence& key) const {
+  for (const auto& item : items_)
+    if (!item->ShortCut().isEmpty() && item->ShortCut().matches(key) == QKeySequence::ExactMatch) {
+      Fire(item->OnClick, static_cast<TObject*>(item.get()));
+      return true;
+    }
+  return false;
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -20,15 +21,20 @@ class TMenuItem : public TObject {
   TMenuItem(const QString& name, const QString& caption) : name_(name), caption_(caption) {}
   const QString& Name() const { return name_; }
   const QString& Caption() const { return caption_; }
+  // The key that chooses the item: shown beside its caption, and it chooses the item in the
+  // control whose menu it is as well as in the open menu.
+  void SetShortCut(const QKeySequence& key) { shortcut_ = key; }
+  const QKeySequence& ShortCut() const { return shortcut_; }
   TNotifyEvent OnClick;
 
  private:
   QString name_;
   QString caption_;
+  QKeySequence shortcut_;
 };
 
 // A context menu, right to left; a control shows it at the pointer when the user asks for its
-// menu.
+// menu with the mouse, at its caret with the keyboard (Shift+F10, the Menu key).
 class TPopupMenu : public TObject {
  public:
   TPopupMenu(TForm* owner, const QString& name);
@@ -39,6 +45,8 @@ class TPopupMenu : public TObject {
   void SetFont(const TFont& font) { font_ = font; }
   // Builds the toolkit menu for one showing; the caller owns it.
   QMenu* BuildMenu(QWidget* parent) const;
+  // Chooses the item whose key this is; false when none has it.
+  bool ChooseByKey(const QKeySequence& key) const;
 
  private:
   QString name_;

@@ -11,6 +11,7 @@
 #include "platform/base/Exception.h"
 #include "platform/core/Application.h"
 #include "platform/core/Form.h"
+#include "platform/system/WebEngineSetup.h"
 #include "platform/webengine/WebEngineModule.h"
 
 // The toolkit's shared GL context, which it makes at start-up only when asked to before the
@@ -69,6 +70,7 @@ class WebBrowserHost : public QWidget {
  private:
   void Start() {
     QString error;
+    PrepareWebEngineAccessibility();
     const CreateWebEngineView create = LoadEngineModule(&error);
     if (create) engine_.reset(create(this, &error));
     if (!engine_) throw Exception(error.toStdString());
@@ -77,6 +79,8 @@ class WebBrowserHost : public QWidget {
     QWidget* view = engine_->Widget();
     layout()->addWidget(view);
     setFocusProxy(view);
+    view->setAccessibleName(accessibleName());
+    view->setAccessibleDescription(accessibleDescription());
     view->show();
   }
 

@@ -74,7 +74,9 @@ void TControl::SetFont(const TFont& font) {
 }
 
 void TControl::SetAccessible(const QString& name, const QString& description) {
-  if (QWidget* w = Widget()) {
+  // The widget that takes the focus in the control's place (an editor made late, the web
+  // engine's view) is what a screen reader lands on: it carries the name too.
+  for (QWidget* w = Widget(); w; w = w->focusProxy()) {
     w->setAccessibleName(name);
     w->setAccessibleDescription(description);
   }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QScreen>
+#include <QShortcut>
 #include <algorithm>
 #include <cmath>
 
@@ -75,6 +76,20 @@ void TForm::SetColor(TColor color) {
 
 void TForm::SetBiDiMode(TBiDiMode mode) {
   window_->setLayoutDirection(mode == TBiDiMode::bdRightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+}
+
+void TForm::SetAccessibleName(const QString& name) { window_->setAccessibleName(name); }
+
+void TForm::SetReadingOrder(TBiDiMode reading) { reading_ = reading; }
+
+void TForm::BindKey(const QKeySequence& key, TNotifyEvent handler) {
+  auto* shortcut = new QShortcut(key, window_.get());
+  shortcut->setContext(Qt::WindowShortcut);
+  shortcut->setAutoRepeat(false);
+  QObject::connect(shortcut, &QShortcut::activated, window_.get(),
+                   [this, handler = std::move(handler)] {
+                     if (Enabled()) Fire(handler, static_cast<TObject*>(this));
+                   });
 }
 
 void TForm::SetClientSize(int width, int height) { window_->resize(width, height); }
@@ -211,8 +226,11 @@ TModalResult TForm::ShowModal() {
   if (visible_ || loop_) throw Exception("Cannot make a visible window modal");
   TForm* active_before = Application->ActiveForm();
   std::vector<TForm*> disabled;
+  // Disabling a window takes the focus from its control; it comes back to the same control.
+  std::vector<QPointer<QWidget>> focus_before;
   for (const auto& form : Application->Forms()) {
     if (form.get() != this && form->Visible() && form->Enabled()) {
+      focus_before.emplace_back(form->Widget()->focusWidget());
       form->SetEnabled(false);
       disabled.push_back(form.get());
     }
@@ -234,7 +252,10 @@ TModalResult TForm::ShowModal() {
   loop_ = nullptr;
   Hide();
   Application->ModalEnded(this);
-  for (TForm* form : disabled) form->SetEnabled(true);
+  for (std::size_t i = 0; i < disabled.size(); ++i) {
+    disabled[i]->SetEnabled(true);
+    if (focus_before[i]) focus_before[i]->setFocus(Qt::OtherFocusReason);
+  }
   // The window manager would hand the focus to whichever window it likes; the window that was
   // active when this one opened gets it back.
   if (active_before && active_before->Visible() && active_before->Enabled())
@@ -258,6 +279,69 @@ TControl* TForm::GraphicControlAt(QPointF position) const {
       }
   }
   return nullptr;
+}
+
+namespace {
+
+// Whether a control takes the focus from the keyboard now.
+bool TakesFocus(const TControl& control) {
+  const QWidget* w = control.Widget();
+  return w && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+}
+
+// Reading order: lines from the top, a control joining the line of the one that opened it when
+// its middle lies within that one's height (or that one's middle within its own); along a line,
+// from the side it is read from.
+std::vector<TControl*> InReadingOrder(std::vector<TControl*> controls, TBiDiMode reading) {
+  std::stable_sort(controls.begin(), controls.end(), [](const TControl* a, const TControl* b) {
+    return a->BoundsRect().top() < b->BoundsRect().top();
+  });
+  const auto same_line = [](QRect a, QRect b) {
+    return (a.center().y() >= b.top() && a.center().y() <= b.bottom()) ||
+           (b.center().y() >= a.top() && b.center().y() <= a.bottom());
+  };
+  std::vector<TControl*> ordered;
+  for (std::size_t start = 0; start < controls.size();) {
+    std::size_t end = start + 1;
+    while (end < controls.size() &&
+           same_line(controls[start]->BoundsRect(), controls[end]->BoundsRect()))
+      ++end;
+    std::stable_sort(controls.begin() + static_cast<std::ptrdiff_t>(start),
+                     controls.begin() + static_cast<std::ptrdiff_t>(end),
+                     [reading](const TControl* a, const TControl* b) {
+                       return reading == TBiDiMode::bdRightToLeft
+                                  ? a->BoundsRect().right() > b->BoundsRect().right()
+                                  : a->BoundsRect().left() < b->BoundsRect().left();
+                     });
+    ordered.insert(ordered.end(), controls.begin() + static_cast<std::ptrdiff_t>(start),
+                   controls.begin() + static_cast<std::ptrdiff_t>(end));
+    start = end;
+  }
+  return ordered;
+}
+
+}  // namespace
+
+bool TForm::FocusNeighbour(bool next, bool graphic_only) {
+  std::vector<TControl*> candidates;
+  for (const auto& control : controls_)
+    if (TakesFocus(*control) && (!graphic_only || !control->IsWindowed()))
+      candidates.push_back(control.get());
+  if (candidates.empty()) return false;
+  if (reading_) candidates = InReadingOrder(std::move(candidates), *reading_);
+  const QWidget* focus = QApplication::focusWidget();
+  auto current = std::find_if(candidates.begin(), candidates.end(), [focus](TControl* c) {
+    return focus && (c->Widget() == focus || c->Widget()->isAncestorOf(focus));
+  });
+  std::ptrdiff_t index = 0;
+  const auto count = static_cast<std::ptrdiff_t>(candidates.size());
+  if (current == candidates.end())
+    index = next ? 0 : count - 1;
+  else
+    index = ((current - candidates.begin()) + (next ? 1 : count - 1)) % count;
+  candidates[static_cast<std::size_t>(index)]->Widget()->setFocus(next ? Qt::TabFocusReason
+                                                                       : Qt::BacktabFocusReason);
+  return true;
 }
 
 void TForm::MouseMoved(QPointF position, TShiftState shift) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QPointF>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/core/Color.h"
@@ -55,6 +57,16 @@ class TForm : public TObject {
   void SetColor(TColor color);
   TColor Color() const { return color_; }
   void SetBiDiMode(TBiDiMode mode);
+  // What a screen reader announces for the window: which window it is.
+  void SetAccessibleName(const QString& name);
+  // The order in which Tab and Shift+Tab move the focus through the controls: the order of
+  // reading their rectangles, line by line from the top, each line from the side it is read
+  // from. Without it the focus follows the order of creation.
+  void SetReadingOrder(TBiDiMode reading);
+  std::optional<TBiDiMode> ReadingOrder() const { return reading_; }
+  // A key that runs a handler wherever the focus is in the window (while the window is active
+  // and enabled), before the focused control or the key preview sees it.
+  void BindKey(const QKeySequence& key, TNotifyEvent handler);
   void SetClientSize(int width, int height);
   void SetWidth(int width);
   void SetHeight(int height);
@@ -114,6 +126,10 @@ class TForm : public TObject {
   // The pointer left the form's own area, for another window or a windowed control.
   void MouseLeft();
   TControl* GraphicControlAt(QPointF position) const;
+  // Moves the focus from the control that has it to the next (or previous) control that takes
+  // it, in the focus order, round from the last to the first; graphic_only: among the graphic
+  // controls alone (hot spots). False when no control takes the focus.
+  bool FocusNeighbour(bool next, bool graphic_only = false);
   // The order in which forms last passed from hidden to shown; larger is later.
   unsigned ShowSerial() const { return show_serial_; }
 
@@ -141,6 +157,7 @@ class TForm : public TObject {
   TModalResult modal_result_ = mrNone;
   QEventLoop* loop_ = nullptr;
   QPointer<QWidget> pending_focus_;
+  std::optional<TBiDiMode> reading_;
   TControl* hovered_ = nullptr;
   TControl* pressed_ = nullptr;
 };

@@ -71,6 +71,12 @@ void FormWindow::leaveEvent(QEvent* event) {
   QWidget::leaveEvent(event);
 }
 
+bool FormWindow::focusNextPrevChild(bool next) {
+  // Tab and Shift+Tab go by the form's own focus order, which also takes in the widgets its
+  // controls make late (an editor at its first showing, the web engine's view).
+  return form_->FocusNeighbour(next) || QWidget::focusNextPrevChild(next);
+}
+
 void FormWindow::WatchExposure() {
   // The toolkit may replace the native window when the window's flags change.
   QWindow* handle = windowHandle();

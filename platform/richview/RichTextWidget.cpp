@@ -25,6 +25,8 @@ RichTextWidget::RichTextWidget(QWidget* parent) : QTextEdit(parent) {
   setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   setUndoRedoEnabled(false);
   setAcceptRichText(false);
+  // Tab leaves the text for the next control: there is nothing to type a tab into.
+  setTabChangesFocus(true);
   // A click in the scroll bar's trough pages as Page Down and Page Up do.
   QScrollBar* bar = verticalScrollBar();
   connect(bar, &QScrollBar::actionTriggered, this, [this, bar](int action) {
@@ -63,6 +65,27 @@ void RichTextWidget::StepPage(bool down, bool extend) {
 void RichTextWidget::keyPressEvent(QKeyEvent* event) {
   if (before_key) before_key();
   const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+  if (popup_) {
+    // The keyboard's ways to the context menu, shown at the caret.
+    if (event->key() == Qt::Key_Menu ||
+        (event->key() == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
+      const QRect caret = cursorRect();
+      const QPoint at(std::clamp(caret.center().x(), 0, std::max(viewport()->width() - 1, 0)),
+                      std::clamp(caret.bottom(), 0, std::max(viewport()->height() - 1, 0)));
+      QContextMenuEvent menu_event(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at));
+      contextMenuEvent(&menu_event);
+      event->accept();
+      return;
+    }
+    // A menu item's key chooses it here too, so that the key and the item do one thing.
+    if (mods & (Qt::ControlModifier | Qt::AltModifier)) {
+      const QKeySequence key(event->keyCombination());
+      if (popup_->ChooseByKey(key)) {
+        event->accept();
+        return;
+      }
+    }
+  }
   if (mods & Qt::ControlModifier) {
     int steps = 0;
     bool reset = false;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QAccessible>
 #include <QByteArray>
 #include <QDir>
 #include <QLoggingCategory>
@@ -34,6 +35,13 @@ void PrepareWebEngine() {
   // At every start the engine lists its GL set-up and command line at the info level of its own
   // category. QT_LOGGING_RULES, read after these rules, still brings the list back.
   QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+}
+
+void PrepareWebEngineAccessibility() {
+  // The toolkit turns its accessibility on once the bus says a screen reader is enabled; the
+  // engine's pages would still stay empty to it without the flag.
+  if (QAccessible::isActive() || qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+    AddEngineFlag("--force-renderer-accessibility");
 }
 
 }  // namespace platform

@@ -8,4 +8,9 @@ namespace platform {
 // warnings and errors still show.
 void PrepareWebEngine();
 
+// With the desktop's accessibility on (a screen reader listening on the accessibility bus, or
+// QT_LINUX_ACCESSIBILITY_ALWAYS_ON), the engine builds the accessible tree of every page, so
+// that its headings and paragraphs can be read. Must run before the engine starts.
+void PrepareWebEngineAccessibility();
+
 }  // namespace platform

@@ -71,10 +71,13 @@ TEST_F(HotSpotAccessibility, PressingAHotSpotClicksIt) {
   testing_support::RecordingSink boxes;
   bookf->Show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(bookf->Widget()));
-  // Find next in an empty reader finds nothing and says so: the press ran the click handler.
+  // Find next in an empty reader finds nothing and says so: the press ran the click handler,
+  // once the press itself had returned.
   QAccessible::queryAccessibleInterface(bookf->Label4->Widget())
       ->actionInterface()
       ->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_TRUE(boxes.boxes.empty());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.boxes.empty(); }, 2000));
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("ليس هناك نتائج للبحث"));
   bookf->Close();

@@ -138,18 +138,25 @@ TEST_F(InterfaceFace, TheTextAreasMenuReadsRightToLeftInTheInterfaceFace) {
   QString family;
   Qt::LayoutDirection direction = Qt::LeftToRight;
   QStringList items;
-  QRect caption;
+  QStringList keys;
+  QRect caption, key;
   int width = 0;
   QTimer::singleShot(300, [&] {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (!menu) return;
     family = QFontInfo(menu->font()).family();
     direction = menu->layoutDirection();
-    for (QAction* action : menu->actions()) items << action->text();
-    // Inside the menu's frame; the caption is black.
-    caption =
-        InkOf(menu->grab(menu->rect().adjusted(3, 3, -3, -3)).toImage(), 100).translated(3, 3);
+    for (QAction* action : menu->actions()) {
+      items << action->text();
+      keys << action->shortcut().toString();
+    }
+    // Inside the menu's frame, each half of the item's line; the caption and its key are black.
     width = menu->width();
+    const QRect inside = menu->rect().adjusted(3, 3, -3, -3);
+    const QRect right(width / 2, inside.top(), inside.right() - width / 2, inside.height());
+    const QRect left(inside.left(), inside.top(), width / 2 - inside.left(), inside.height());
+    caption = InkOf(menu->grab(right).toImage(), 100).translated(right.topLeft());
+    key = InkOf(menu->grab(left).toImage(), 100).translated(left.topLeft());
     menu->close();
   });
   // What a right click on the text sends it.
@@ -160,7 +167,9 @@ TEST_F(InterfaceFace, TheTextAreasMenuReadsRightToLeftInTheInterfaceFace) {
   EXPECT_EQ(items, QStringList{QStringLiteral("نسخ")});
   EXPECT_EQ(family, kFace);
   EXPECT_EQ(direction, Qt::RightToLeft);
-  // The caption stands at the right, where a right-to-left menu begins.
-  ASSERT_FALSE(caption.isEmpty());
-  EXPECT_GT(caption.left(), width / 2) << "the caption is set at the left of the menu";
+  EXPECT_EQ(keys, QStringList{QStringLiteral("Ctrl+C")});
+  // The caption stands at the right, where a right-to-left menu begins, its key at the left.
+  ASSERT_FALSE(caption.isEmpty()) << "no caption at the right of the menu";
+  EXPECT_GT(caption.right(), width * 3 / 4) << "the caption is not set against the right edge";
+  EXPECT_FALSE(key.isEmpty()) << "the item's key is not shown at the left";
 }
