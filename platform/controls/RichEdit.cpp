@@ -128,8 +128,11 @@ void TRichEdit::Impl::ApplySettings() {
   edit->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
   edit->setFrameShape(flat ? QFrame::NoFrame : QFrame::StyledPanel);
   edit->context_menu = nullptr;
-  if (popup)
+  edit->menu_key = nullptr;
+  if (popup) {
     edit->context_menu = [menu = popup](QWidget* parent) { return menu->BuildMenu(parent); };
+    edit->menu_key = [menu = popup](const QKeySequence& key) { return menu->ChooseByKey(key); };
+  }
 }
 
 void TRichEdit::Impl::SetZoom(int percent) {

@@ -65,7 +65,7 @@ void RichTextWidget::StepPage(bool down, bool extend) {
 void RichTextWidget::keyPressEvent(QKeyEvent* event) {
   if (before_key) before_key();
   const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-  if (popup_) {
+  if (context_menu) {
     // The keyboard's ways to the context menu, shown at the caret.
     if (event->key() == Qt::Key_Menu ||
         (event->key() == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
@@ -80,7 +80,7 @@ void RichTextWidget::keyPressEvent(QKeyEvent* event) {
     // A menu item's key chooses it here too, so that the key and the item do one thing.
     if (mods & (Qt::ControlModifier | Qt::AltModifier)) {
       const QKeySequence key(event->keyCombination());
-      if (popup_->ChooseByKey(key)) {
+      if (menu_key && menu_key(key)) {
         event->accept();
         return;
       }

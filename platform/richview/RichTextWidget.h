@@ -3,6 +3,7 @@
 #include <QTextEdit>
 #include <functional>
 
+class QKeySequence;
 class QMenu;
 
 namespace platform {
@@ -19,6 +20,8 @@ class RichTextWidget : public QTextEdit {
   // The view's context menu, made afresh for each right click with the widget as its parent
   // (the caller owns it); without one a right click shows nothing.
   std::function<QMenu*(QWidget* parent)> context_menu;
+  // Chooses the context menu's item whose key this is, if one has it; true when one had it.
+  std::function<bool(const QKeySequence& key)> menu_key;
   // When it is hidden (not merely minimised), and before it handles a key (which may move the
   // caret anywhere in the text), so that a view still filling its document can settle it first.
   std::function<void()> hidden;
