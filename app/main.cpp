@@ -9,10 +9,12 @@ int main() {
   // before it makes a window or touches a temporary file; without the lock nothing runs.
   platform::TSingleInstance instance(platform::UserRuntimeDir(), content::BookId());
   if (!instance.First()) return instance.ExitCode();
+  // The windows carry the book's ID as their class and its title as their caption.
+  platform::Application->SetName(content::BookId());
   platform::Application->Initialize();
   instance.Listen(
       [] { platform::Application->Dispatch([] { platform::Application->BringToFront(); }); });
-  platform::Application->SetTitle(QStringLiteral("Quillmere"));
+  platform::Application->SetTitle(content::BookTitle());
   CreateWindowSet();
   return platform::Application->Run();
 }

@@ -5,15 +5,12 @@ include(${CMAKE_CURRENT_LIST_DIR}/BookPath.cmake)
 # one running copy (and the names it is packaged under) are called after it. The project's own
 # book is "quillmere"; any other folder is "quillmere-" and the first eight hex digits of a
 # digest over its files' relative paths and contents, so two different books never meet. An `id`
-# in the folder's book.ini (as bookkit writes it) takes the place of both.
+# in the folder's book.ini (as bookkit writes it, and as the kit's reader has checked it) takes
+# the place of both.
 function(quillmere_book_id out_var book_dir)
   get_filename_component(dir "${book_dir}" REALPATH)
   quillmere_book_info(given "${dir}" id)
   if(given)
-    if(NOT given MATCHES "^[a-z0-9]([a-z0-9]|-[a-z0-9])+$")
-      message(FATAL_ERROR "${dir}/book.ini: the id \"${given}\" is not a package name: "
-                          "lower-case Latin letters, digits and single hyphens")
-    endif()
     set(${out_var} "${given}" PARENT_SCOPE)
     return()
   endif()
@@ -39,22 +36,33 @@ function(quillmere_book_id out_var book_dir)
   set(${out_var} "quillmere-${digest}" PARENT_SCOPE)
 endfunction()
 
+# The interpreter that runs the kit; the build reads book.ini through the kit's own reader, so
+# that the build and `bookkit check` see the same book.
+find_program(QUILLMERE_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
+find_program(QUILLMERE_PYTHON3 python3)
+set(QUILLMERE_BOOKKIT "${CMAKE_CURRENT_LIST_DIR}/../tools/bookkit/bookkit")
+
 # quillmere_book_info(<out-var> <book-dir> <key>)
-# A field of the book folder's book.ini (title, subtitle, author, publisher, id), or empty when
-# the folder has none or the field is missing.
+# A field of the book folder's book.ini (title, subtitle, author, publisher, id, version,
+# maintainer, description), or empty when the folder has none or the field is missing. A book.ini
+# the kit finds fault with stops the configuration with the kit's sentences.
 function(quillmere_book_info out_var book_dir key)
   set(${out_var} "" PARENT_SCOPE)
   set(ini "${book_dir}/book.ini")
-  if(NOT EXISTS "${ini}")
+  if(NOT EXISTS "${ini}" AND NOT IS_SYMLINK "${ini}")
     return()
   endif()
   if(NOT CMAKE_SCRIPT_MODE_FILE)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${ini}")
   endif()
-  file(STRINGS "${ini}" lines ENCODING UTF-8 REGEX "^[ \t]*${key}[ \t]*[=:]")
-  foreach(line IN LISTS lines)
-    string(REGEX REPLACE "^[ \t]*${key}[ \t]*[=:][ \t]*" "" value "${line}")
-    string(STRIP "${value}" value)
-    set(${out_var} "${value}" PARENT_SCOPE)
-  endforeach()
+  if(NOT QUILLMERE_PYTHON3)
+    message(FATAL_ERROR "python3 is needed to read ${ini}")
+  endif()
+  execute_process(COMMAND "${QUILLMERE_PYTHON3}" "${QUILLMERE_BOOKKIT}" info "${book_dir}"
+    RESULT_VARIABLE rc OUTPUT_VARIABLE json ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${err}")
+  endif()
+  string(JSON value GET "${json}" "${key}")
+  set(${out_var} "${value}" PARENT_SCOPE)
 endfunction()

@@ -13,4 +13,11 @@ QString BookId();
 // so that the registration can initialise a constant.
 bool RegisterBookId(const char* id);
 
+// The title the book's windows and taskbar entry carry: "Quillmere" for the project's own book
+// and whenever no book registered one, the book's own title for any other.
+QString BookTitle();
+
+// Registers the title (UTF-8) as RegisterBookId registers the ID.
+bool RegisterBookTitle(const char* title);
+
 }  // namespace content

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <csignal>
+#include <string>
 
 #include "platform/base/Exception.h"
 #include "platform/core/Form.h"
@@ -21,8 +22,9 @@ namespace platform {
 namespace {
 TApplication g_application;
 int g_argc = 1;
-char g_program_name[] = "quillmere";
-char* g_argv[] = {g_program_name, nullptr};
+// The toolkit takes the first half of the window class from the program name it is given.
+std::string g_program_name = "quillmere";
+char* g_argv[] = {g_program_name.data(), nullptr};
 }  // namespace
 
 TApplication* Application = &g_application;
@@ -37,7 +39,11 @@ void TApplication::Initialize() {
   // A file that reaches the user's size limit fails its write, which the program reports,
   // instead of ending the process.
   ::signal(SIGXFSZ, SIG_IGN);
+  g_argv[0] = g_program_name.data();
   qt_ = std::make_unique<KeyPreviewApplication>(g_argc, g_argv);
+  // The second half of the window class, and the desktop entry's name on Wayland.
+  QApplication::setApplicationName(QString::fromStdString(g_program_name));
+  QGuiApplication::setDesktopFileName(QString::fromStdString(g_program_name));
   QApplication::setQuitOnLastWindowClosed(false);
   if (const ResourceEntry* icon =
           FindResource(QStringLiteral("ICON"), QStringLiteral("MAINICON"))) {
@@ -47,9 +53,13 @@ void TApplication::Initialize() {
   if (!icon_.isNull()) QApplication::setWindowIcon(icon_);
 }
 
+void TApplication::SetName(const QString& name) {
+  // The toolkit keeps the program name it was made with; it cannot change afterwards.
+  if (!qt_ && !QApplication::instance() && !name.isEmpty()) g_program_name = name.toStdString();
+}
+
 void TApplication::SetTitle(const QString& title) {
   title_ = title;
-  QApplication::setApplicationName(title);
   QApplication::setApplicationDisplayName(title);
   for (auto& form : forms_) form->ApplyApplicationTitle();
 }

@@ -21,6 +21,11 @@ class TApplication {
   TApplication();
   ~TApplication();
 
+  // The program's name on the desktop: the window class (WM_CLASS) every window carries and the
+  // desktop entry the windows belong to, so that a dock groups them under the program's own
+  // entry. Set before Initialize; "quillmere" when not set.
+  void SetName(const QString& name);
+
   // Creates the toolkit's application. The command line is not looked at.
   void Initialize();
 

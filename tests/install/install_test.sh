@@ -11,7 +11,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 DESTDIR="$work/root" cmake --install "$build" --prefix /usr >/dev/null
 root="$work/root/usr"
-for f in bin/quillmere lib/quillmere/libquillmere_webengine.so share/applications/quillmere.desktop \
+for f in bin/quillmere lib/quillmere/modules/libquillmere_webengine.so share/applications/quillmere.desktop \
          share/icons/hicolor/48x48/apps/quillmere.png \
          share/metainfo/io.github.quillmere.Quillmere.metainfo.xml; do
   [ -f "$root/$f" ] || fail "$f is not installed"

@@ -26,9 +26,11 @@ bool WriteBytes(const QString& path, const QByteArray& data) {
   return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
 }
 
-const QStringList kNames = {QStringLiteral("--title"),     QStringLiteral("دفتر الرحلة"),
-                            QStringLiteral("--author"),    QStringLiteral("سلمى نور"),
-                            QStringLiteral("--publisher"), QStringLiteral("دار الورق")};
+const QStringList kNames = {
+    QStringLiteral("--title"),      QStringLiteral("دفتر الرحلة"),
+    QStringLiteral("--author"),     QStringLiteral("سلمى نور"),
+    QStringLiteral("--publisher"),  QStringLiteral("دار الورق"),
+    QStringLiteral("--maintainer"), QStringLiteral("Salma Nour <salma@example.org>")};
 
 const Refusal kRefusals[] = {
     {"BookTitleOutsideTheCodePage",

@@ -71,6 +71,7 @@ printf '%s\n' "# سلمى نور الدين" "" "كاتبة من مدينة ال
 step "bookkit new"
 title="دفتر القارئ الصغير"
 "$kit" new "$book" --title "$title" --author "سلمى نور الدين" --publisher "دار الورّاق للنشر" \
+  --version 2.1 --maintainer "Salma Nour <salma@example.org>" \
   "$ms/first.md" "$ms/رسائل الشتاء.txt" "$ms/third.odt" || fail "bookkit new"
 expected_titles=$'أول الطريق\r\nرسائل الشتاء\r\nرسالة إلى قارئ بعيد'
 [ "$(iconv -f CP1256 -t UTF-8 "$book/TXT/TEXT1.txt")" = "$expected_titles" ] \

@@ -4,7 +4,7 @@ import pathlib
 import re
 import subprocess
 
-from . import bookinfo, codepage, headings, pictures, tools
+from . import bookinfo, buildpath, codepage, headings, pictures, tools
 from .errors import KitError
 
 PICTURES = {
@@ -51,6 +51,9 @@ def run(args):
 
 def check(book_dir):
     report = Report(book_dir)
+    unsafe = buildpath.problem(book_dir)
+    if unsafe:
+        report.add(".", unsafe)
     check_info(book_dir, report)
     titles = check_contents(book_dir, report)
     chapters = check_chapter_names(book_dir, report, titles)
@@ -72,28 +75,12 @@ def strays(folder, wanted, report, prefix):
 
 def check_info(book_dir, report):
     path = book_dir / bookinfo.FILE
-    if not path.is_file():
+    if not path.exists() and not path.is_symlink():
         report.add(bookinfo.FILE, "missing; the build names the program and its package from "
                    "it (title, author, publisher, id)")
         return
-    try:
-        info = bookinfo.read(path)
-    except KitError as e:
-        report.add(bookinfo.FILE, str(e))
-        return
-    for key in bookinfo.REQUIRED:
-        if not info[key]:
-            report.add(bookinfo.FILE, f"has no {key}")
-    if info["id"]:
-        try:
-            bookinfo.check_id(info["id"])
-        except KitError as e:
-            report.add(bookinfo.FILE, str(e))
-    for key in ("title", "subtitle", "author", "publisher"):
-        ch = codepage.first_unwritable(info[key])
-        if ch is not None:
-            report.add(bookinfo.FILE, f"the {key} «{info[key]}» cannot be written in "
-                       f"Windows-1256: '{ch}' (U+{ord(ch):04X}) has no byte there")
+    for sentence in bookinfo.load(path)[1]:
+        report.add(bookinfo.FILE, sentence)
 
 
 def check_contents(book_dir, report):

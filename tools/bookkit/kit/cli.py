@@ -18,6 +18,8 @@ def parser():
     new.add_argument("--publisher", required=True)
     new.add_argument("--id", help="the program's and package's name (default: from the title)")
     new.add_argument("--mark", help="the letter in the icon (default: the title's first)")
+    new.add_argument("--version", help="the package's version (default: 1.0.0)")
+    new.add_argument("--maintainer", help="who answers for the package: \"Name <address>\"")
     new.add_argument("--replace", action="store_true",
                      help="make the book again in a folder that already holds one")
     new.add_argument("chapters", metavar="CHAPTER", nargs="+",
@@ -27,6 +29,15 @@ def parser():
     build = verbs.add_parser("build", help="check, then build the reader and its package")
     build.add_argument("dir", metavar="DIR")
     build.add_argument("--jobs", type=int, help="parallel compile jobs")
+    # What the CMake build asks of the kit, so that it reads book.ini as check does.
+    info = verbs.add_parser("info", help="the fields of DIR/book.ini as the build reads them "
+                            "(JSON)")
+    info.add_argument("dir", metavar="DIR")
+    files = verbs.add_parser("package-files", help="write the desktop entry, AppStream data, "
+                             "copyright, changelog and manual page of the book into OUT")
+    files.add_argument("dir", metavar="DIR")
+    files.add_argument("out", metavar="OUT")
+    files.add_argument("--id", required=True, help="the book's id as the build has it")
     return ap
 
 
@@ -39,6 +50,12 @@ def main(argv):
         if args.verb == "check":
             from . import check
             return check.run(args)
+        if args.verb == "info":
+            from . import bookinfo
+            return bookinfo.run(args)
+        if args.verb == "package-files":
+            from . import packagefiles
+            return packagefiles.run(args)
         from . import build
         return build.run(args)
     except KitError as e:

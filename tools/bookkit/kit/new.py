@@ -38,6 +38,15 @@ def run(args):
         raise KitError(f"the title «{info['title']}» gives no id in Latin letters; "
                        "choose one with --id")
     bookinfo.check_id(info["id"])
+    info["version"] = (args.version or bookinfo.DEFAULT_VERSION).strip()
+    info["maintainer"] = (args.maintainer or "").strip()
+    if not info["maintainer"]:
+        raise KitError("no maintainer: give --maintainer \"Name <address>\", the person the "
+                       "package names as answering for it")
+    for key in bookinfo.FIELDS:
+        problems = bookinfo.value_problems(key, info[key]) if info.get(key) else []
+        if problems:
+            raise KitError(problems[0])
     present = [name for name in OUTPUTS if (book_dir / name).exists()]
     if present and not args.replace:
         raise KitError(f"{book_dir} already holds {', '.join(present)}; choose a new folder, "
