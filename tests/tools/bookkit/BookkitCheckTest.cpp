@@ -20,19 +20,24 @@ const QString kSource = QStringLiteral(QUILLMERE_SOURCE_DIR);
 
 struct CheckRun {
   int exit_code = -1;
-  QStringList lines;
+  QStringList lines;  // the problems and losses, then the summing up
+  QStringList notes;  // what the reader shows otherwise (fonts in the book's face)
 };
 
-CheckRun Check(const QString& dir) {
+CheckRun Check(const QString& dir, const QStringList& options = {}) {
   QProcess kit;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("BOOKKIT_TOOLS"), QStringLiteral(QUILLMERE_TOOLS_DIR));
   kit.setProcessEnvironment(env);
-  kit.start(kSource + QStringLiteral("/tools/bookkit/bookkit"), {QStringLiteral("check"), dir});
+  kit.start(kSource + QStringLiteral("/tools/bookkit/bookkit"),
+            QStringList{QStringLiteral("check"), dir} + options);
   EXPECT_TRUE(kit.waitForFinished(120000)) << "bookkit check did not finish";
   CheckRun run;
   run.exit_code = kit.exitStatus() == QProcess::NormalExit ? kit.exitCode() : -1;
-  run.lines = QString::fromUtf8(kit.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  for (const QString& line :
+       QString::fromUtf8(kit.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+    (line.contains(QStringLiteral(": shown otherwise: ")) ? run.notes : run.lines) << line;
+  }
   const QString errors = QString::fromUtf8(kit.readAllStandardError());
   EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
   return run;
@@ -214,6 +219,16 @@ TEST(BookkitCheck, PassesTheReadersOwnBookAndACopyOfIt) {
     const CheckRun run = Check(folder);
     EXPECT_EQ(run.exit_code, 0) << run.lines.join(u'\n').toStdString();
     EXPECT_EQ(run.lines, QStringList{folder + QStringLiteral(": a complete book, ready to build")});
+    // The book's Windows faces are not installed here: the reader shows them in its own.
+    QStringList fonts;
+    for (int n = 1; n <= 3; ++n) {
+      fonts << QStringLiteral(
+                   "RTF/TRIAL%1.rtf: shown otherwise: 2 fonts in Amiri, the book's own "
+                   "face, as they are not installed here: Simplified Arabic, "
+                   "Traditional Arabic")
+                   .arg(n);
+    }
+    EXPECT_EQ(run.notes, fonts);
   }
 }
 

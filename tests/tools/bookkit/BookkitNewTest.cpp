@@ -47,9 +47,9 @@ const Refusal kRefusals[] = {
      false},
     {"OdtWithoutLibreOffice",
      kNames + QStringList{QStringLiteral("one.md"), QStringLiteral("two.odt")},
-     QStringLiteral("bookkit: LibreOffice is not installed, and .odt and .docx chapters are "
-                    "converted by it; install it (Debian: apt-get install --no-install-recommends "
-                    "libreoffice-writer-nogui) or give the chapter as .rtf, .md or .txt"),
+     QStringLiteral("bookkit: LibreOffice is not installed, and the kit turns manuscripts into "
+                    "RTF with it; install it (Debian: apt-get install --no-install-recommends "
+                    "libreoffice-writer-nogui) or give the chapters as .rtf"),
      true},
     {"ChapterFileNotThere",
      kNames + QStringList{QStringLiteral("one.md"), QStringLiteral("missing.txt")},

@@ -1,10 +1,13 @@
 """bookkit check: every problem of a book folder, each with its file and a plain sentence."""
 
+import os
 import pathlib
 import re
 import subprocess
+import tempfile
 
-from . import bookinfo, buildpath, codepage, headings, pictures, tools
+from . import bookinfo, buildpath, codepage, headings, losses as lossy, manuscript, pictures
+from . import runner, safeio, tools
 from .errors import KitError
 
 PICTURES = {
@@ -26,6 +29,11 @@ SCRIPT_RES = (
 )
 
 
+# What a note (something the reader shows otherwise, not a loss) says after its file's name.
+OTHERWISE = "shown otherwise: "
+LOST = "not shown: "
+
+
 class Report:
     def __init__(self, book_dir):
         self.book_dir = book_dir
@@ -34,19 +42,74 @@ class Report:
     def add(self, relative, sentence):
         self.problems.append(f"{relative}: {sentence}")
 
+    def read(self, relative, limit=safeio.BOOK_FILE_LIMIT):
+        """The bytes of a file of the book folder, or None with the refusal reported: the file
+        and every folder on its way are taken only as they are, never through a link."""
+        try:
+            return safeio.read_regular(self.book_dir / relative, limit, relative,
+                                       anchor=self.book_dir)
+        except KitError as e:
+            self.problems.append(str(e))
+            return None
+
 
 def run(args):
     book_dir = pathlib.Path(args.dir)
-    if not book_dir.is_dir():
+    if not safeio.is_real_folder(book_dir):
         raise KitError(f"{book_dir} is not a folder")
     problems = check(book_dir)
-    for line in problems:
+    found = losses(book_dir)
+    for line in problems + found:
         print(line)
+    lost = [line for line in found if f": {LOST}" in line]
     if problems:
         print(f"{book_dir}: {len(problems)} problem{'s' if len(problems) > 1 else ''}")
         return 1
+    if lost and not getattr(args, "accept_losses", False):
+        print(f"{book_dir}: the reader will not show all of the manuscript ({len(lost)} "
+              f"loss{'es' if len(lost) > 1 else ''}); add --accept-losses to take it as it is")
+        return 1
     print(f"{book_dir}: a complete book, ready to build")
     return 0
+
+
+def losses(book_dir):
+    """The lines naming what the reader will not show ("not shown: ...") or shows otherwise
+    ("shown otherwise: ...") in each chapter, with the counts, and what the conversion from
+    the manuscript dropped, where the kit's record of the manuscript is there. Files the check
+    refuses are passed over here: the check names them."""
+    lines, scans = [], {}
+    faces = lossy.installed_faces()
+    folder = book_dir / "RTF"
+    names = sorted(os.listdir(folder)) if safeio.is_real_folder(folder) else []
+    for name in names:
+        m = CHAPTER_RE.match(name)
+        if not m:
+            continue
+        try:
+            data = safeio.read_regular(folder / name, safeio.BOOK_FILE_LIMIT, anchor=book_dir)
+        except KitError:
+            continue
+        found = lossy.scan(data)
+        scans[int(m.group(1))] = found
+        lines += [f"RTF/{name}: {LOST}{s}" for s in lossy.describe(found)]
+        lines += [f"RTF/{name}: {OTHERWISE}{s}" for s in lossy.font_notes(found, faces)]
+    if not os.path.lexists(book_dir / manuscript.RECORD):
+        return lines
+    try:
+        record = manuscript.read_record(safeio.read_regular(
+            book_dir / manuscript.RECORD, safeio.PAGE_SOURCE_LIMIT, manuscript.RECORD,
+            anchor=book_dir))
+    except KitError as e:
+        return lines + [f"{manuscript.RECORD}: {e}".replace(": manuscript.ini: ", ": ")]
+    for source, first, last, before in record:
+        after = lossy.Counts()
+        for n in range(first, last + 1):
+            if n in scans:
+                after.add(scans[n].counts)
+        where = f"RTF/TRIAL{first}.rtf" + (f" to TRIAL{last}.rtf" if last > first else "")
+        lines += [f"{where}: {LOST}{s} of {source}" for s in lossy.compare(before, after)]
+    return lines
 
 
 def check(book_dir):
@@ -65,6 +128,11 @@ def check(book_dir):
 
 
 def strays(folder, wanted, report, prefix):
+    if os.path.lexists(folder) and not safeio.is_real_folder(folder):
+        kind = safeio.entry_kind(folder) or "a file"
+        report.add(prefix, f"is {kind}, not a folder; the kit takes the book's folders only as "
+                   "they are, never through a link")
+        return
     if not folder.is_dir():
         return
     for f in sorted(folder.iterdir()):
@@ -88,10 +156,12 @@ def check_contents(book_dir, report):
     name = "TXT/TEXT1.txt"
     strays(book_dir / "TXT", {"TEXT1.txt"}, report, "TXT")
     path = book_dir / name
-    if not path.is_file():
+    if not os.path.lexists(path):
         report.add(name, "missing; the reader lists the chapter titles from it")
         return None
-    data = path.read_bytes()
+    data = report.read(name)
+    if data is None:
+        return None
     if data.startswith(b"\xef\xbb\xbf"):
         report.add(name, "begins with a byte order mark; the titles are Windows-1256 text")
         return None
@@ -121,7 +191,10 @@ def check_chapter_names(book_dir, report, titles):
     """The chapter files by number; names the missing, extra and misnamed ones."""
     folder = book_dir / "RTF"
     found = {}
-    if folder.is_dir():
+    if os.path.lexists(folder) and not safeio.is_real_folder(folder):
+        report.add("RTF", "is a link, not a folder; the kit takes the book's folders only as "
+                   "they are, never through a link")
+    elif folder.is_dir():
         for f in sorted(folder.iterdir()):
             m = CHAPTER_RE.match(f.name)
             if m:
@@ -149,19 +222,30 @@ def check_chapter_names(book_dir, report, titles):
 
 
 def check_chapters(book_dir, report, chapters, titles):
+    with tempfile.TemporaryDirectory(prefix="bookkit-check-") as scratch:
+        _check_chapters(book_dir, report, chapters, titles, pathlib.Path(scratch))
+
+
+def _check_chapters(book_dir, report, chapters, titles, scratch):
     dump = None
     for n in sorted(chapters):
         path = chapters[n]
         name = f"RTF/{path.name}"
-        data = path.read_bytes()
+        data = report.read(name)
+        if data is None:
+            continue
         if not data.lstrip().startswith(b"{\\rtf"):
             report.add(name, "is not RTF (it does not begin with {\\rtf); the reader cannot read "
                        "it as a chapter")
             continue
         if dump is None:
             dump = str(tools.rtftext())
-        result = subprocess.run([dump, str(path)], stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE)
+        # The text dump reads the bytes the check has read, never the folder's entry again.
+        copy = scratch / path.name
+        copy.write_bytes(data)
+        result = subprocess.run([dump, str(copy)], stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, timeout=runner.SECONDS)
+        copy.unlink()
         if result.returncode != 0:
             message = result.stderr.decode("utf-8", "replace").strip().removeprefix("rtftext: ")
             report.add(name, f"the reader cannot read it: {message}")
@@ -189,10 +273,13 @@ def check_pictures(book_dir, report):
     for n, (what, width, height) in PICTURES.items():
         name = f"JPG/IMAGE{n}.jpg"
         path = book_dir / name
-        if not path.is_file():
+        if not os.path.lexists(path):
             report.add(name, f"missing; {what}, {width} x {height}")
             continue
-        frame = pictures.jpeg_frame(path.read_bytes())
+        data = report.read(name)
+        if data is None:
+            continue
+        frame = pictures.jpeg_frame(data)
         if frame is None:
             report.add(name, f"is not a JPEG picture; {what} is a JPEG of {width} x {height}")
             continue
@@ -209,10 +296,12 @@ def check_pages(book_dir, report):
     for n, what in PAGES.items():
         name = f"HTM/FIRST{n}.htm"
         path = book_dir / name
-        if not path.is_file():
+        if not os.path.lexists(path):
             report.add(name, f"missing; {what}")
             continue
-        data = path.read_bytes()
+        data = report.read(name)
+        if data is None:
+            continue
         if codepage.looks_like_utf8(data):
             report.add(name, "is UTF-8; the pages must be in Windows-1256")
         elif not re.search(rb"charset\s*=\s*[\"']?windows-1256", data, re.I):
@@ -227,10 +316,13 @@ def check_icon(book_dir, report):
     strays(book_dir / "ICON", {"MAINICON.png"}, report, "ICON")
     name = "ICON/MAINICON.png"
     path = book_dir / name
-    if not path.is_file():
+    if not os.path.lexists(path):
         report.add(name, "missing; the program's icon, a PNG of 48 x 48")
         return
-    size = pictures.png_size(path.read_bytes())
+    data = report.read(name)
+    if data is None:
+        return
+    size = pictures.png_size(data)
     if size is None:
         report.add(name, "is not a PNG picture; the icon is a PNG of 48 x 48")
     elif size != ICON_SIZE:

@@ -1,8 +1,10 @@
 """The command line of the kit."""
 
 import argparse
+import os
 import sys
 
+from . import runner
 from .errors import KitError
 
 
@@ -22,10 +24,15 @@ def parser():
     new.add_argument("--maintainer", help="who answers for the package: \"Name <address>\"")
     new.add_argument("--replace", action="store_true",
                      help="make the book again in a folder that already holds one")
-    new.add_argument("chapters", metavar="CHAPTER", nargs="+",
-                     help=".txt or .md (UTF-8), .rtf, .odt or .docx, in reading order")
+    new.add_argument("--split-at", choices=("1", "2", "none"),
+                     help="a chapter per heading of this level or above (default: 1 for a "
+                     "single manuscript file, none for several)")
+    new.add_argument("chapters", metavar="MANUSCRIPT", nargs="+",
+                     help=".docx, .odt, .rtf, .epub, .html, .md or .txt, in reading order")
     check = verbs.add_parser("check", help="report every problem of a book folder")
     check.add_argument("dir", metavar="DIR")
+    check.add_argument("--accept-losses", action="store_true",
+                       help="pass a book that the reader will not show whole")
     build = verbs.add_parser("build", help="check, then build the reader and its package")
     build.add_argument("dir", metavar="DIR")
     build.add_argument("--jobs", type=int, help="parallel compile jobs")
@@ -43,6 +50,7 @@ def parser():
 
 def main(argv):
     args = parser().parse_args(argv)
+    runner.catch_signals()
     try:
         if args.verb == "new":
             from . import new
@@ -61,5 +69,18 @@ def main(argv):
     except KitError as e:
         print(f"bookkit: {e}", file=sys.stderr)
         return 1
+    except runner.Interrupted as e:
+        print(f"bookkit: {e}; nothing was changed", file=sys.stderr)
+        return 128 + e.number
     except KeyboardInterrupt:
         return 130
+    except OSError as e:
+        where = f"{e.filename}: " if e.filename else ""
+        print(f"bookkit: {where}{e.strerror or e}", file=sys.stderr)
+        return 1
+    except Exception as e:  # a fault of the kit itself: one line, not a traceback
+        if os.environ.get("BOOKKIT_TRACEBACK"):
+            raise
+        print(f"bookkit: the kit failed ({type(e).__name__}: {e}); nothing was changed",
+              file=sys.stderr)
+        return 1

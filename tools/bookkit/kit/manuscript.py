@@ -1,93 +1,45 @@
-"""A manuscript's chapters become the reader's chapter RTF, each with its title."""
+"""A manuscript's chapters become the reader's chapter RTF, each with its title, and the record
+of what the manuscript held before conversion (manuscript.ini), which the check compares with
+the chapters."""
 
-import pathlib
-import re
-import shutil
-import subprocess
-import sys
-import tempfile
+import configparser
 
-from . import headings, tools
+from . import convert, headings, safeio
+from .convert import Counts
 from .errors import KitError
 
-sys.path.insert(0, str(tools.RTFGEN_DIR))
-import rtfgen  # noqa: E402
-
-KINDS = (".txt", ".md", ".rtf", ".odt", ".docx")
+RECORD = "manuscript.ini"
 
 
-class Chapter:
-    def __init__(self, source, rtf, title):
-        self.source, self.rtf, self.title = source, rtf, title
+def chapters(sources, split_at, work):
+    """The chapters in work/RTF, each with its title, and the record of the manuscript."""
+    made, record = convert.convert(sources, split_at, work)
+    for chapter in made:
+        data = safeio.read_regular(chapter.rtf, safeio.BOOK_FILE_LIMIT)
+        chapter.title = (headings.first_heading(data) or chapter.title or
+                         convert.title_from_name(chapter.source))
+    return made, record
 
 
-def title_from_name(path):
-    return " ".join(re.split(r"[_\s]+", path.stem)).strip()
+def write_record(path, record):
+    lines = ["; What each file of the manuscript held before it became chapters, counted by the",
+             "; kit: bookkit check compares the chapters with it and names what was lost."]
+    for name, first, last, counts in record:
+        lines += ["", f"[{first}-{last}]", f"source = {' '.join(name.split())}"]
+        lines += [f"{f} = {getattr(counts, f)}" for f in Counts.FIELDS]
+    path.write_text("\n".join(lines) + "\n", encoding="utf-8")
 
 
-def light_markup(text, path):
-    """The chapter source as rtfgen reads it: blanks trimmed, a '# ' heading from the file name
-    when the text has none, and in Markdown the lines of one paragraph joined."""
-    if text.startswith("\ufeff"):
-        text = text[1:]
-    lines = [line.strip() for line in text.replace("\r\n", "\n").split("\n")]
-    if path.suffix.lower() == ".md":
-        joined = []
-        for line in lines:
-            if (line and joined and joined[-1] and not _marked(line) and not _marked(joined[-1])):
-                joined[-1] += " " + line
-            else:
-                joined.append(line)
-        lines = joined
-    first = next((line for line in lines if line), "")
-    if not first.startswith("# "):
-        lines.insert(0, "# " + title_from_name(path))
-        lines.insert(1, "")
-    return "\n".join(lines) + "\n"
-
-
-def _marked(line):
-    return line.startswith(("#", ">", "[^"))
-
-
-def convert(path, number, book, work):
-    """Chapter `number` of the book from the file at `path`, written to work/TRIALn.rtf."""
-    path = pathlib.Path(path)
-    kind = path.suffix.lower()
-    target = work / f"TRIAL{number}.rtf"
-    if not path.is_file():
-        raise KitError(f"{path}: no such chapter file")
-    if kind in (".txt", ".md"):
-        try:
-            text = path.read_bytes().decode("utf-8")
-        except UnicodeDecodeError as e:
-            raise KitError(f"{path}: is not UTF-8 text (byte {e.start})")
-        try:
-            data = rtfgen.render_source(light_markup(text, path), path.name, number, book)
-        except rtfgen.SourceError as e:
-            raise KitError(str(e))
-        target.write_bytes(data)
-    elif kind == ".rtf":
-        shutil.copyfile(path, target)
-    elif kind in (".odt", ".docx"):
-        _libreoffice_to_rtf(path, target)
-    else:
-        raise KitError(f"{path}: chapters are {', '.join(KINDS)} files")
-    title = headings.first_heading(target.read_bytes()) or title_from_name(path)
-    return Chapter(path, target, title)
-
-
-def _libreoffice_to_rtf(path, target):
-    office = tools.libreoffice()
-    with tempfile.TemporaryDirectory(prefix="bookkit-office-") as out:
-        # A profile of its own, so a LibreOffice the publisher has open does not take the job.
-        profile = pathlib.Path(out) / "profile"
-        result = subprocess.run(
-            [office, f"-env:UserInstallation={profile.as_uri()}", "--headless",
-             "--convert-to", "rtf:Rich Text Format", "--outdir", out, str(path.resolve())],
-            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-        made = pathlib.Path(out) / (path.stem + ".rtf")
-        if result.returncode != 0 or not made.exists():
-            raise KitError(f"{path}: LibreOffice could not convert it to RTF: "
-                           f"{result.stdout.strip() or 'no output'}")
-        shutil.copyfile(made, target)
+def read_record(data):
+    """[(source name, first chapter, last chapter, Counts)] of a manuscript.ini's bytes."""
+    parser = configparser.ConfigParser(interpolation=None)
+    try:
+        parser.read_string(data.decode("utf-8"))
+        result = []
+        for section in parser.sections():
+            first, last = (int(n) for n in section.split("-"))
+            counts = Counts(*(parser.getint(section, f) for f in Counts.FIELDS))
+            result.append((parser.get(section, "source"), first, last, counts))
+        return result
+    except (UnicodeDecodeError, configparser.Error, ValueError) as e:
+        raise KitError(f"cannot be read as the kit's record of the manuscript ({e})") from None

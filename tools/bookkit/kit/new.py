@@ -1,14 +1,20 @@
 """bookkit new: a complete book folder from a manuscript."""
 
+import ctypes
+import errno
+import os
 import pathlib
 import shutil
 import subprocess
 import tempfile
 
-from . import bookinfo, codepage, manuscript, pages, tools
+from . import bookinfo, codepage, manuscript, pages, runner, safeio, tools
+from . import check as checking
 from .errors import KitError
 
-OUTPUTS = ("RTF", "TXT", "HTM", "JPG", "ICON", bookinfo.FILE)
+OUTPUTS = ("RTF", "TXT", "HTM", "JPG", "ICON", bookinfo.FILE, manuscript.RECORD)
+# A name longer than this would not fit the pictures, the pages or the package's fields.
+NAME_LIMIT = 200
 
 
 def icon_mark(title):
@@ -24,13 +30,16 @@ def icon_mark(title):
 
 
 def run(args):
-    book_dir = pathlib.Path(args.dir)
+    book_dir = pathlib.Path(os.path.realpath(args.dir))
     info = {"title": args.title.strip(), "subtitle": (args.subtitle or "").strip(),
             "author": args.author.strip(), "publisher": args.publisher.strip()}
     for key, what in (("title", "the title"), ("subtitle", "the subtitle"),
                       ("author", "the author's name"), ("publisher", "the publisher's name")):
         if key != "subtitle" and not info[key]:
             raise KitError(f"{what} is empty")
+        if len(info[key]) > NAME_LIMIT:
+            raise KitError(f"{what} is {len(info[key])} characters long; the kit takes at most "
+                           f"{NAME_LIMIT}")
         codepage.require_writable(what, info[key])
         pages.require_printable(what, info[key])
     info["id"] = args.id or bookinfo.slug(info["title"])
@@ -47,41 +56,87 @@ def run(args):
         problems = bookinfo.value_problems(key, info[key]) if info.get(key) else []
         if problems:
             raise KitError(problems[0])
-    present = [name for name in OUTPUTS if (book_dir / name).exists()]
+    if book_dir.exists() and not safeio.is_real_folder(book_dir):
+        raise KitError(f"{book_dir} is not a folder")
+    present = [name for name in OUTPUTS if os.path.lexists(book_dir / name)]
     if present and not args.replace:
         raise KitError(f"{book_dir} already holds {', '.join(present)}; choose a new folder, "
                        "or add --replace to make the book again over it")
-    book = manuscript.rtfgen.Book(info["title"], info["subtitle"], info["author"],
-                                  info["publisher"], "")
-    book_dir.mkdir(parents=True, exist_ok=True)
-    # Everything is made aside first, so a failing step leaves the folder as it was.
-    work = pathlib.Path(tempfile.mkdtemp(prefix=".bookkit-", dir=book_dir))
+    split_at = _split_level(args)
+    book_dir.parent.mkdir(parents=True, exist_ok=True)
+    # Everything is made in a folder beside the book's and swapped in at the end, so a failing
+    # or interrupted step leaves the book folder as it was, whole.
+    work = pathlib.Path(tempfile.mkdtemp(prefix=f".{book_dir.name[:40]}.bookkit-",
+                                         dir=book_dir.parent))
     try:
-        (work / "RTF").mkdir()
-        chapters = []
-        for number, source in enumerate(args.chapters, 1):
-            chapter = manuscript.convert(source, number, book, work / "RTF")
+        new = work / "book"
+        new.mkdir()
+        chapters, record = manuscript.chapters(args.chapters, split_at, work)
+        (work / "RTF").rename(new / "RTF")
+        for number, chapter in enumerate(chapters, 1):
+            chapter.rtf = new / "RTF" / chapter.rtf.name
             codepage.require_writable(f"the title of {chapter.source.name}", chapter.title)
             print(f"  chapter {number}: {chapter.title}  ({chapter.source.name})")
-            chapters.append(chapter)
-        (work / "TXT").mkdir()
+        (new / "TXT").mkdir()
         titles = "\r\n".join(c.title for c in chapters)
-        (work / "TXT" / "TEXT1.txt").write_bytes(titles.encode(codepage.CODEPAGE))
-        pages.make(book_dir, info, work)
-        paint(work, info, args.mark if args.mark is not None else icon_mark(info["title"]))
-        bookinfo.write(work / bookinfo.FILE, info)
-        for name in OUTPUTS:
-            target = book_dir / name
-            if target.is_dir():
-                shutil.rmtree(target)
-            elif target.exists():
-                target.unlink()
-            (work / name).rename(target)
+        (new / "TXT" / "TEXT1.txt").write_bytes(titles.encode(codepage.CODEPAGE))
+        pages.make(book_dir, info, new, work)
+        paint(new, info, args.mark if args.mark is not None else icon_mark(info["title"]))
+        bookinfo.write(new / bookinfo.FILE, info)
+        manuscript.write_record(new / manuscript.RECORD, record)
+        lost = checking.losses(new)
+        for line in lost:
+            print(line)
+        swap_in(new, book_dir, work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     count = f"{len(chapters)} chapter{'s' if len(chapters) > 1 else ''}"
     print(f"{book_dir}: the book «{info['title']}» ({info['id']}), {count}")
     return 0
+
+
+def _split_level(args):
+    given = getattr(args, "split_at", None)
+    if given is None:
+        return 1 if len(args.chapters) == 1 else None
+    return None if given == "none" else int(given)
+
+
+_RENAME_EXCHANGE = 2
+
+
+def _exchange(a, b):
+    """Swaps two folders in one step (Linux renameat2); False where the system cannot."""
+    try:
+        libc = ctypes.CDLL(None, use_errno=True)
+        rename2 = libc.renameat2
+    except (OSError, AttributeError):
+        return False
+    at_fdcwd = -100
+    if rename2(at_fdcwd, os.fsencode(a), at_fdcwd, os.fsencode(b), _RENAME_EXCHANGE) == 0:
+        return True
+    if ctypes.get_errno() in (errno.EINVAL, errno.ENOSYS):
+        return False
+    raise KitError(f"{b} cannot be replaced: {os.strerror(ctypes.get_errno())}")
+
+
+def swap_in(new, book_dir, work):
+    """Puts the made book in place of book_dir. The folder's other entries (the pages'
+    sources, the build, anything of the publisher's) move into the new one; the old book's own
+    files stay in the scratch folder, which goes."""
+    with runner.Quiet():
+        if not os.path.lexists(book_dir):
+            os.rename(new, book_dir)
+            return
+        if not _exchange(new, book_dir):
+            aside = work / "old"
+            os.rename(book_dir, aside)
+            os.rename(new, book_dir)
+            new = aside
+        # `new` now names the old folder.
+        for entry in os.listdir(new):
+            if entry not in OUTPUTS and not os.path.lexists(book_dir / entry):
+                os.rename(new / entry, book_dir / entry)
 
 
 def paint(folder, info, mark):

@@ -1,10 +1,11 @@
 """The book's three information pages: the author, the publisher and the publisher's list,
 from the publisher's own sources or, where one is missing, a short page naming them."""
 
+import os
 import subprocess
 import sys
 
-from . import tools
+from . import safeio, tools
 from .errors import KitError
 
 sys.path.insert(0, str(tools.PAGEGEN.parent))
@@ -33,25 +34,29 @@ def require_printable(what, text):
                            "information pages cannot hold")
 
 
-def make(book_dir, info, work):
-    """Writes HTM/FIRST1.htm to FIRST3.htm into work/HTM from book_dir/pages/ or the defaults;
-    says on standard output which page came from where."""
+def make(book_dir, info, out, scratch):
+    """Writes HTM/FIRST1.htm to FIRST3.htm into out/HTM from book_dir/pages/ or the defaults;
+    says on standard output which page came from where. A publisher's source is read as every
+    file the kit takes (a regular file, not a link, of bounded size) and handed on as a copy."""
     sources = []
+    folder = scratch / "pages"
+    folder.mkdir(parents=True, exist_ok=True)
     for name in SOURCES:
         given = book_dir / "pages" / name
-        if given.is_file():
-            sources.append(given)
+        made = folder / name
+        if os.path.lexists(given):
+            made.write_bytes(safeio.read_regular(given, safeio.PAGE_SOURCE_LIMIT,
+                                                 f"pages/{name}", anchor=book_dir))
             print(f"  page from pages/{name}")
         else:
-            made = work / "pages" / name
-            made.parent.mkdir(parents=True, exist_ok=True)
             made.write_text(default_source(name, info), encoding="utf-8")
-            sources.append(made)
             print(f"  page {name} written from the names (no pages/{name})")
+        sources.append(made)
     result = subprocess.run(
         [sys.executable, str(tools.PAGEGEN), "--sources", *map(str, sources), "--publisher",
-         info["publisher"], "--out", str(work / "HTM")],
+         info["publisher"], "--out", str(out / "HTM")],
         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     if result.returncode != 0:
         raise KitError("the information pages cannot be made: " +
-                       result.stderr.strip().removeprefix("pagegen: "))
+                       result.stderr.strip().removeprefix("pagegen: ")
+                       .replace(str(folder) + os.sep, "pages/"))

@@ -1,5 +1,5 @@
 """The programs the kit runs: the generators of this repository, the project's own built tools
-(the skin painter and the reader's text dump) and LibreOffice."""
+(the skin painter and the reader's text dump), pandoc and LibreOffice."""
 
 import os
 import pathlib
@@ -55,6 +55,15 @@ def libreoffice():
         found = shutil.which(name)
         if found:
             return found
-    raise KitError("LibreOffice is not installed, and .odt and .docx chapters are converted "
-                   "by it; install it (Debian: apt-get install --no-install-recommends "
-                   "libreoffice-writer-nogui) or give the chapter as .rtf, .md or .txt")
+    raise KitError("LibreOffice is not installed, and the kit turns manuscripts into RTF with "
+                   "it; install it (Debian: apt-get install --no-install-recommends "
+                   "libreoffice-writer-nogui) or give the chapters as .rtf")
+
+
+def pandoc():
+    """The pandoc program, which reads every manuscript format but RTF."""
+    found = shutil.which("pandoc")
+    if found:
+        return found
+    raise KitError("pandoc is not installed, and the kit reads manuscripts with it; install it "
+                   "(Debian: apt-get install pandoc) or give the chapters as .rtf")

@@ -1,0 +1,347 @@
+"""A manuscript's road to the reader's RTF: pandoc reads every format into one document tree
+(plain text is read here), the tree is cut into chapters at its headings, pandoc writes each
+chapter as an OpenDocument text and one LibreOffice run turns them all into RTF. A manuscript
+already in RTF is taken as it stands, as one chapter."""
+
+import io
+import json
+import os
+import pathlib
+import re
+import shutil
+import zipfile
+
+from . import runner, safeio, tools
+from .errors import KitError
+
+# The reader each extension goes through; None: read here (plain text) or copied (RTF).
+READERS = {".docx": "docx", ".odt": "odt", ".epub": "epub", ".html": "html", ".htm": "html",
+           ".xhtml": "html", ".md": "commonmark_x", ".markdown": "commonmark_x", ".txt": None,
+           ".rtf": None}
+ZIPPED = {".docx", ".odt", ".epub"}
+# What the parts of a zipped manuscript may unpack to, all together.
+UNPACKED_LIMIT = 256 * 1024 * 1024
+
+# The pictures a manuscript may name, by their first bytes, and the name ending each is given.
+PICTURE_SIGNATURES = ((b"\x89PNG\r\n\x1a\n", ".png"), (b"\xff\xd8\xff", ".jpg"), (b"GIF87a", ".gif"),
+                      (b"GIF89a", ".gif"), (b"BM", ".bmp"), (b"II*\x00", ".tif"),
+                      (b"MM\x00*", ".tif"), (b"\xd7\xcd\xc6\x9a", ".wmf"),
+                      (b"\x01\x00\x00\x00", ".emf"), (b"<svg", ".svg"), (b"<?xml", ".svg"))
+
+
+# LibreOffice writes the outline numbering of a heading without a number as a lone tab, which
+# would open every heading of the book with a blank.
+EMPTY_HEADING_NUMBER = re.compile(rb"\{\\listtext\\pard\\plain ?\\tab\}")
+
+
+class Chapter:
+    def __init__(self, source, rtf, title):
+        self.source, self.rtf, self.title = source, rtf, title
+
+
+class Counts:
+    """What the reader shows of a manuscript, counted before its conversion."""
+
+    FIELDS = ("pictures", "tables", "notes")
+
+    def __init__(self, pictures=0, tables=0, notes=0):
+        self.pictures, self.tables, self.notes = pictures, tables, notes
+
+    def add(self, other):
+        for f in self.FIELDS:
+            setattr(self, f, getattr(self, f) + getattr(other, f))
+
+
+def title_from_name(path):
+    return " ".join(re.split(r"[_\s]+", pathlib.Path(path).stem)).strip()
+
+
+# --- the document tree ------------------------------------------------------------------------
+
+def _walk(node, visit):
+    """Calls visit on every element of a pandoc tree (depth first, children after parent)."""
+    if isinstance(node, dict):
+        if "t" in node:
+            visit(node)
+        for value in node.values():
+            _walk(value, visit)
+    elif isinstance(node, list):
+        for item in node:
+            _walk(item, visit)
+
+
+def count_tree(blocks):
+    counts = Counts()
+
+    def visit(node):
+        kind = node["t"]
+        if kind == "Image":
+            counts.pictures += 1
+        elif kind == "Table":
+            counts.tables += 1
+        elif kind == "Note":
+            counts.notes += 1
+    _walk(blocks, visit)
+    return counts
+
+
+def plain_text(inlines):
+    out = []
+
+    def visit(node):
+        kind = node["t"]
+        if kind == "Str":
+            out.append(node["c"])
+        elif kind in ("Space", "SoftBreak", "LineBreak"):
+            out.append(" ")
+        elif kind == "Code":
+            out.append(node["c"][1])
+
+    for inline in inlines:
+        if inline.get("t") == "Note":
+            continue
+        _walk(inline, visit)
+    return " ".join("".join(out).split())
+
+
+def _header(level, text):
+    return {"t": "Header", "c": [level, ["", [], []], [{"t": "Str", "c": text}]]}
+
+
+def text_tree(text, path):
+    """A plain-text manuscript as a tree: a line is a paragraph; '# ' and '## ' open headings."""
+    blocks = []
+    for line in text.replace("\r\n", "\n").replace("\r", "\n").split("\n"):
+        line = line.strip()
+        if not line:
+            continue
+        m = re.match(r"^(#{1,2}) (.+)$", line)
+        if m:
+            blocks.append(_header(len(m.group(1)), m.group(2).strip()))
+        else:
+            blocks.append({"t": "Para", "c": [{"t": "Str", "c": line}]})
+    return blocks
+
+
+def split(blocks, level, source):
+    """The chapters of a tree: (title, blocks) cut before every heading at `level` or above
+    (no cut for level None). Text before the first heading is a chapter named after the file;
+    a chapter that opens with no heading is given one from the file name."""
+    chapters = []
+    for block in blocks:
+        cut = level is not None and block.get("t") == "Header" and block["c"][0] <= level
+        if cut or not chapters:
+            chapters.append([])
+        chapters[-1].append(block)
+    result = []
+    for part in chapters:
+        if not part:
+            continue
+        if part[0].get("t") != "Header":
+            if not any(b.get("t") != "Null" for b in part):
+                continue
+            part.insert(0, _header(1, title_from_name(source)))
+        title = plain_text(part[0]["c"][2]) or title_from_name(source)
+        result.append((title, part))
+    return result or [(title_from_name(source), [_header(1, title_from_name(source))])]
+
+
+# --- reading a manuscript ---------------------------------------------------------------------
+
+def _check_zip(data, name):
+    try:
+        archive = zipfile.ZipFile(io.BytesIO(data))
+        total = sum(info.file_size for info in archive.infolist())
+    except (zipfile.BadZipFile, OSError, ValueError):
+        raise KitError(f"{name}: is not a {pathlib.Path(name).suffix} document (it is no zip "
+                       "archive)") from None
+    if total > UNPACKED_LIMIT:
+        raise KitError(f"{name}: unpacks to more than {safeio.megabytes(UNPACKED_LIMIT)}, more "
+                       "than the kit takes for one manuscript")
+    return archive
+
+
+def _xml_counts(archive, kind):
+    """Pictures, tables and notes as the word processor's own file holds them."""
+    def read(member):
+        try:
+            return archive.read(member)
+        except KeyError:
+            return b""
+    if kind == ".docx":
+        body = read("word/document.xml")
+        return Counts(pictures=len(re.findall(rb"<pic:pic\b|<v:imagedata\b", body)),
+                      tables=len(re.findall(rb"<w:tbl>|<w:tbl\s", body)),
+                      notes=len(re.findall(rb"<w:footnoteReference\b|<w:endnoteReference\b",
+                                           body)))
+    body = read("content.xml")
+    return Counts(pictures=len(re.findall(rb"<draw:frame\b[^>]*>\s*<draw:image\b", body)),
+                  tables=len(re.findall(rb"<table:table\s", body)),
+                  notes=len(re.findall(rb"<text:note\s", body)))
+
+
+def picture_suffix(data):
+    """The name ending of a picture file's kind, or None when the bytes are no picture."""
+    head = data[:64].lstrip()
+    for signature, suffix in PICTURE_SIGNATURES:
+        if head.startswith(signature):
+            return suffix
+    return None
+
+
+class Manuscript:
+    """One file of the manuscript, read once, bounded, from a regular file only."""
+
+    def __init__(self, path, index, work):
+        self.path = pathlib.Path(path)
+        self.kind = self.path.suffix.lower()
+        if self.kind not in READERS:
+            raise KitError(f"{self.path}: manuscripts are {', '.join(sorted(READERS))} files")
+        if not os.path.lexists(self.path):
+            raise KitError(f"{self.path}: no such chapter file")
+        self.data = safeio.read_regular(self.path, safeio.MANUSCRIPT_LIMIT)
+        self.before = None  # Counts of the word processor's own file, where it has them
+        if self.kind in ZIPPED:
+            archive = _check_zip(self.data, str(self.path))
+            if self.kind in (".docx", ".odt"):
+                self.before = _xml_counts(archive, self.kind)
+        self.copy = work / "in" / f"{index}{self.kind}"
+        self.copy.parent.mkdir(exist_ok=True)
+        self.copy.write_bytes(self.data)
+        self.media = work / "media" / str(index)
+        self.work = work
+
+    def tree(self):
+        """The manuscript's blocks and the pandoc API version of the tree."""
+        if self.kind == ".txt":
+            return text_tree(self._text(), self.path), None
+        command = [tools.pandoc(), "--sandbox", "-f", READERS[self.kind], "-t", "json",
+                   str(self.copy)]
+        if self.kind in ZIPPED:
+            self.media.mkdir(parents=True, exist_ok=True)
+            command[1:1] = [f"--extract-media={self.media}"]
+        out = runner.run(command, f"reading {self.path.name}", cwd=self._empty())
+        try:
+            doc = json.loads(out[out.index("{"):])
+        except ValueError:
+            raise KitError(f"{self.path}: pandoc gave no document for it") from None
+        self._own_pictures(doc["blocks"])
+        return doc["blocks"], doc.get("pandoc-api-version")
+
+    def _text(self):
+        data = self.data
+        if data.startswith(b"\xef\xbb\xbf"):
+            data = data[3:]
+        try:
+            return data.decode("utf-8")
+        except UnicodeDecodeError as e:
+            raise KitError(f"{self.path}: is not UTF-8 text (byte {e.start})") from None
+
+    def _empty(self):
+        empty = self.work / "empty"
+        empty.mkdir(exist_ok=True)
+        return empty
+
+    def _own_pictures(self, blocks):
+        """Every picture the tree names becomes a copy in the work folder, read as any file the
+        kit takes; a picture on the web or outside the document is left out (its alternative
+        text stays), and the check then names it as lost."""
+        pictures = []
+        _walk(blocks, lambda node: pictures.append(node) if node["t"] == "Image" else None)
+        own = self.work / "pictures"
+        own.mkdir(exist_ok=True)
+        for number, node in enumerate(pictures):
+            target = node["c"][2][0]
+            copy = self._picture(target, own / f"{self.copy.stem}-{number}")
+            if copy is None:
+                node["t"], node["c"] = "Span", [["", [], []], node["c"][1]]
+            else:
+                node["c"][2][0] = str(copy)
+
+    def _picture(self, target, copy):
+        if re.match(r"^[a-zA-Z][a-zA-Z0-9+.-]*:", target) and not target.startswith("file:"):
+            return None  # a web address or a data: address pandoc did not take in
+        target = target.removeprefix("file://")
+        if self.kind in ZIPPED:
+            path = pathlib.Path(target)
+            if not path.is_absolute():
+                path = self._empty() / path
+            inside = os.path.realpath(path).startswith(os.path.realpath(self.media) + os.sep)
+            if not inside:
+                return None
+            name = f"{self.path.name}: the picture {path.name}"
+        else:
+            path = self.path.parent / target
+            name = f"{self.path}: the picture {target}"
+        data = safeio.read_regular(path, safeio.PICTURE_LIMIT, name)
+        suffix = picture_suffix(data)
+        if suffix is None:
+            raise KitError(f"{name} is not a picture")
+        copy = copy.with_name(copy.name + suffix)
+        copy.write_bytes(data)
+        return copy
+
+
+# --- the whole road ---------------------------------------------------------------------------
+
+def convert(sources, split_at, work):
+    """The chapters of the book from the manuscript's files, written to work/RTF/TRIALn.rtf, and
+    the record of what each file held (for the check's comparison)."""
+    rtf = work / "RTF"
+    rtf.mkdir()
+    odt = work / "odt"
+    odt.mkdir()
+    if any(pathlib.Path(s).suffix.lower() != ".rtf" for s in sources):
+        tools.libreoffice()
+        tools.pandoc()
+    files = [Manuscript(s, i, work) for i, s in enumerate(sources, 1)]
+    chapters, record, pending = [], [], []
+    for m in files:
+        first = len(chapters) + 1
+        if m.kind == ".rtf":
+            target = rtf / f"TRIAL{first}.rtf"
+            target.write_bytes(m.data)
+            chapters.append(Chapter(m.path, target, None))
+            continue
+        blocks, version = m.tree()
+        before = count_tree(blocks)
+        if m.before is not None:
+            # The word processor's own count, where pandoc read less than it holds.
+            for f in Counts.FIELDS:
+                setattr(before, f, max(getattr(before, f), getattr(m.before, f)))
+        for title, part in split(blocks, split_at, m.path):
+            number = len(chapters) + 1
+            tree = {"pandoc-api-version": version or [1, 22, 2, 1], "meta": {}, "blocks": part}
+            source = odt / f"TRIAL{number}.json"
+            source.write_text(json.dumps(tree, ensure_ascii=False), encoding="utf-8")
+            runner.run([tools.pandoc(), "-f", "json", "-t", "odt", "-o",
+                        str(odt / f"TRIAL{number}.odt"), str(source)],
+                       f"writing chapter {number} of {m.path.name}", cwd=m._empty())
+            chapter = Chapter(m.path, rtf / f"TRIAL{number}.rtf", title)
+            chapters.append(chapter)
+            pending.append(chapter)
+        record.append((m.path.name, first, len(chapters), before))
+    if pending:
+        _office_to_rtf(sorted(odt.glob("*.odt")), rtf, work)
+    for chapter in pending:
+        if not chapter.rtf.is_file():
+            raise KitError(f"{chapter.source}: LibreOffice made no RTF of chapter "
+                           f"{chapter.rtf.stem[5:]}")
+        data = safeio.read_regular(chapter.rtf, safeio.BOOK_FILE_LIMIT)
+        chapter.rtf.write_bytes(EMPTY_HEADING_NUMBER.sub(b"", data))
+    return chapters, record
+
+
+def _office_to_rtf(documents, out, work):
+    office = tools.libreoffice()
+    # A profile of its own, so a LibreOffice the publisher has open does not take the job.
+    profile = work / "office-profile"
+    env = dict(os.environ, HOME=str(work / "office-home"))
+    runner.run([office, f"-env:UserInstallation={profile.as_uri()}", "--headless", "--norestore",
+                "--convert-to", "rtf:Rich Text Format", "--outdir", str(out),
+                *map(str, documents)], "LibreOffice converting the chapters to RTF",
+               cwd=work / "empty", env=env)
+
+
+def remove(path):
+    shutil.rmtree(path, ignore_errors=True)
