@@ -16,9 +16,10 @@ test_pkgs=(
   cups cups-client cups-bsd cups-ipp-utils printer-driver-cups-pdf poppler-utils
   desktop-file-utils appstream
   clang-format python3
-  # The LibreOffice that turns the publisher's test chapter (.odt) into RTF;
-  # only Writer, without a display, and without recommended packages (about 50 packages).
-  libreoffice-writer-nogui
+  # The publisher's kit: pandoc reads the manuscripts (.docx, .odt, .epub, .html, Markdown)
+  # and the LibreOffice that turns them into RTF: only Writer, without a display, and without
+  # recommended packages (about 50 packages).
+  pandoc libreoffice-writer-nogui
 )
 
 pkgs=("${build_pkgs[@]}")

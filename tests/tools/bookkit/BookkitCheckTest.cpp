@@ -1,6 +1,7 @@
 // bookkit check over the reader's own book and over copies of it that each carry one fault:
 // every fault is named with its file and the sentence a publisher reads.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -184,6 +185,69 @@ const Fault kFaults[] = {
      },
      {QStringLiteral("book.ini: the id «Quill Mere» is not a package name: lower-case Latin "
                      "letters, digits and single hyphens, 2 to 40 characters")}},
+    // The check reads each file as it is, never what a link points at, and never blocks on a
+    // named pipe or reads a device without end.
+    {"ChapterThatIsANamedPipe",
+     [](const QString& b) {
+       QFile::remove(At(b, "RTF/TRIAL2.rtf"));
+       ::mkfifo(QFile::encodeName(At(b, "RTF/TRIAL2.rtf")).constData(), 0600);
+     },
+     {QStringLiteral("RTF/TRIAL2.rtf: is a named pipe; the kit reads only regular files")}},
+    {"ChapterThatIsALinkToADevice",
+     [](const QString& b) {
+       QFile::remove(At(b, "RTF/TRIAL2.rtf"));
+       QFile::link(QStringLiteral("/dev/zero"), At(b, "RTF/TRIAL2.rtf"));
+     },
+     {QStringLiteral("RTF/TRIAL2.rtf: is a link; the kit reads only regular files, not what a "
+                     "link points at")}},
+    {"ChaptersFolderThatIsALink",
+     [](const QString& b) {
+       QFile::rename(At(b, "RTF"), At(b, "../chapters"));
+       QFile::link(At(b, "../chapters"), At(b, "RTF"));
+     },
+     {QStringLiteral("RTF: is a link, not a folder; the kit takes the book's folders only as they "
+                     "are, never through a link")}},
+    {"ContentsListThatIsALink",
+     [](const QString& b) {
+       QFile::rename(At(b, "TXT/TEXT1.txt"), At(b, "../titles.txt"));
+       QFile::link(At(b, "../titles.txt"), At(b, "TXT/TEXT1.txt"));
+     },
+     {QStringLiteral("TXT/TEXT1.txt: is a link; the kit reads only regular files, not what a "
+                     "link points at")}},
+    {"BookIniThatIsALink",
+     [](const QString& b) {
+       QFile::rename(At(b, "book.ini"), At(b, "../book.ini"));
+       QFile::link(At(b, "../book.ini"), At(b, "book.ini"));
+     },
+     {QStringLiteral("book.ini: is a link; the kit reads only regular files, not what a link "
+                     "points at")}},
+    {"PictureThatIsALink",
+     [](const QString& b) {
+       QFile::rename(At(b, "JPG/IMAGE1.jpg"), At(b, "../splash.jpg"));
+       QFile::link(At(b, "../splash.jpg"), At(b, "JPG/IMAGE1.jpg"));
+     },
+     {QStringLiteral("JPG/IMAGE1.jpg: is a link; the kit reads only regular files, not what a "
+                     "link points at")}},
+    {"PageThatIsANamedPipe",
+     [](const QString& b) {
+       QFile::remove(At(b, "HTM/FIRST1.htm"));
+       ::mkfifo(QFile::encodeName(At(b, "HTM/FIRST1.htm")).constData(), 0600);
+     },
+     {QStringLiteral("HTM/FIRST1.htm: is a named pipe; the kit reads only regular files")}},
+    {"IconThatIsALinkToADevice",
+     [](const QString& b) {
+       QFile::remove(At(b, "ICON/MAINICON.png"));
+       QFile::link(QStringLiteral("/dev/zero"), At(b, "ICON/MAINICON.png"));
+     },
+     {QStringLiteral("ICON/MAINICON.png: is a link; the kit reads only regular files, not what a "
+                     "link points at")}},
+    {"IconFolderThatIsALink",
+     [](const QString& b) {
+       QFile::rename(At(b, "ICON"), At(b, "../icons"));
+       QFile::link(At(b, "../icons"), At(b, "ICON"));
+     },
+     {QStringLiteral("ICON: is a link, not a folder; the kit takes the book's folders only as "
+                     "they are, never through a link")}},
 };
 
 class BookkitCheckFaultTest : public testing::TestWithParam<Fault> {};

@@ -38,6 +38,7 @@ class Report:
     def __init__(self, book_dir):
         self.book_dir = book_dir
         self.problems = []
+        self.refused = set()  # folders reported as links: their files are not looked at
 
     def add(self, relative, sentence):
         self.problems.append(f"{relative}: {sentence}")
@@ -45,6 +46,8 @@ class Report:
     def read(self, relative, limit=safeio.BOOK_FILE_LIMIT):
         """The bytes of a file of the book folder, or None with the refusal reported: the file
         and every folder on its way are taken only as they are, never through a link."""
+        if relative.split("/")[0] in self.refused:
+            return None
         try:
             return safeio.read_regular(self.book_dir / relative, limit, relative,
                                        anchor=self.book_dir)
@@ -132,6 +135,7 @@ def strays(folder, wanted, report, prefix):
         kind = safeio.entry_kind(folder) or "a file"
         report.add(prefix, f"is {kind}, not a folder; the kit takes the book's folders only as "
                    "they are, never through a link")
+        report.refused.add(prefix)
         return
     if not folder.is_dir():
         return
@@ -192,9 +196,9 @@ def check_chapter_names(book_dir, report, titles):
     folder = book_dir / "RTF"
     found = {}
     if os.path.lexists(folder) and not safeio.is_real_folder(folder):
-        report.add("RTF", "is a link, not a folder; the kit takes the book's folders only as "
-                   "they are, never through a link")
-    elif folder.is_dir():
+        strays(folder, set(), report, "RTF")
+        return found
+    if folder.is_dir():
         for f in sorted(folder.iterdir()):
             m = CHAPTER_RE.match(f.name)
             if m:
