@@ -219,8 +219,8 @@ const Fault kFaults[] = {
        QFile::rename(At(b, "book.ini"), At(b, "../book.ini"));
        QFile::link(At(b, "../book.ini"), At(b, "book.ini"));
      },
-     {QStringLiteral("book.ini: is a link; the kit reads only regular files, not what a link "
-                     "points at")}},
+     {QStringLiteral("book.ini: is a link; the kit reads the book's files only from regular "
+                     "files")}},
     {"PictureThatIsALink",
      [](const QString& b) {
        QFile::rename(At(b, "JPG/IMAGE1.jpg"), At(b, "../splash.jpg"));
