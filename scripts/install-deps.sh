@@ -20,6 +20,8 @@ test_pkgs=(
   # and the LibreOffice that turns them into RTF: only Writer, without a display, and without
   # recommended packages (about 50 packages).
   pandoc libreoffice-writer-nogui
+  # The toolkit's Wayland platform: installed, it shows that the reader still runs on X11.
+  qt6-wayland
 )
 
 pkgs=("${build_pkgs[@]}")
