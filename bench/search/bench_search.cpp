@@ -1,18 +1,30 @@
-// The whole-book search against its floor, zlib inflating the same chapters into the same file.
+// The whole-book search against its floors: zlib inflating the same chapters into the same file,
+// into memory one after another, and into memory on every core at once.
 //   bench_search                       the embedded book
 //   QUILLMERE_BENCH_BOOK=DIR bench_search   a book folder (for instance one from tools/largebook)
+// Each search also reports peak_MB: the most memory the process held during the searches over
+// what it held before them.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QListWidget>
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
+#include "content/Catalogue.h"
 #include "content/Extraction.h"
+#include "content/Inflater.h"
 #include "content/TempDir.h"
 #include "forms/search.h"
 #include "forms/work.h"
 #include "platform/core/Application.h"
+#include "platform/system/Resources.h"
 #include "tests/support/FixtureBook.h"
 
 namespace {
@@ -52,12 +64,67 @@ void BM_InflateAllChapters(benchmark::State& state) {
   state.counters["chapters"] = Chapters();
 }
 
+// Inflates chapter n into a buffer and drops it; returns the bytes inflated.
+std::size_t InflateToMemory(int n, std::vector<unsigned char>& block) {
+  const platform::TResourceStream resource(content::ChapterResourceName(n), QStringLiteral("rtf"));
+  content::Inflater inflater(resource.Memory(), resource.Size());
+  std::size_t total = 0;
+  for (;;) {
+    const std::size_t count = inflater.Read(block.data(), block.size());
+    total += count;
+    if (count < block.size()) return total;
+  }
+}
+
+void BM_InflateToMemory(benchmark::State& state) {
+  UseChapters(static_cast<int>(state.range(0)));
+  std::vector<unsigned char> block(content::kChapterBlock);
+  for (auto _ : state)
+    for (int n = 1; n <= Chapters(); ++n) benchmark::DoNotOptimize(InflateToMemory(n, block));
+  state.counters["chapters"] = Chapters();
+}
+
+// Every chapter inflated to memory on as many threads as there are cores, each taking the next
+// chapter nobody has taken: what the machine can do at most.
+void BM_InflateToMemoryOnAllCores(benchmark::State& state) {
+  UseChapters(static_cast<int>(state.range(0)));
+  const int chapters = Chapters();
+  const int threads =
+      std::max(1, std::min(static_cast<int>(std::thread::hardware_concurrency()), chapters));
+  for (auto _ : state) {
+    std::atomic<int> next{1};
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+      pool.emplace_back([&] {
+        std::vector<unsigned char> block(content::kChapterBlock);
+        for (int n = next++; n <= chapters; n = next++)
+          benchmark::DoNotOptimize(InflateToMemory(n, block));
+      });
+    for (std::thread& t : pool) t.join();
+  }
+  state.counters["chapters"] = chapters;
+  state.counters["threads"] = threads;
+}
+
+// A line of /proc/self/status in kB ("VmRSS", "VmHWM").
+long StatusKb(const std::string& key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(key + ":", 0) == 0) return std::stol(line.substr(key.size() + 1));
+  return 0;
+}
+
 void BM_SearchWholeBook(benchmark::State& state) {
   UseChapters(static_cast<int>(state.range(0)));
   searchf->Edit1->SetText(QStringLiteral("الكتاب"));
+  // The high-water mark starts again from what the process holds now.
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const long before = StatusKb("VmRSS");
   for (auto _ : state) searchf->Button1Click(nullptr);
   state.counters["chapters"] = Chapters();
   state.counters["hits"] = searchf->ListBox1->Items()->Count();
+  state.counters["peak_MB"] = static_cast<double>(StatusKb("VmHWM") - before) / 1024.0;
 }
 
 // From Enter to the hit list painted, for a word with many hits, in a shown window.
@@ -85,8 +152,11 @@ int main(int argc, char** argv) {
   if (!folder.isEmpty()) InstallFolderBook(folder);
   testing_support::CreateWindowSet();
   const int all = Chapters();
-  for (auto* bm : {benchmark::RegisterBenchmark("InflateAllChapters", BM_InflateAllChapters),
-                   benchmark::RegisterBenchmark("SearchWholeBook", BM_SearchWholeBook)}) {
+  for (auto* bm :
+       {benchmark::RegisterBenchmark("InflateAllChapters", BM_InflateAllChapters),
+        benchmark::RegisterBenchmark("InflateToMemory", BM_InflateToMemory),
+        benchmark::RegisterBenchmark("InflateToMemoryOnAllCores", BM_InflateToMemoryOnAllCores),
+        benchmark::RegisterBenchmark("SearchWholeBook", BM_SearchWholeBook)}) {
     bm->Unit(benchmark::kMillisecond);
     if (all >= 100) bm->Arg(all / 4)->Arg(all / 2);
     bm->Arg(all);
