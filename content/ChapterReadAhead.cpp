@@ -1,13 +1,14 @@
 #include "content/ChapterReadAhead.h"
 
 #include <algorithm>
+#include <optional>
 #include <system_error>
 
 #include "content/Catalogue.h"
 #include "content/Inflater.h"
 #include "content/TempDir.h"
+#include "platform/base/Exception.h"
 #include "platform/richtext/DocumentLoader.h"
-#include "platform/system/FileStream.h"
 #include "platform/system/Resources.h"
 
 namespace content {
@@ -15,16 +16,24 @@ namespace {
 
 constexpr auto kBlock = static_cast<qsizetype>(kChapterBlock);
 
+// About what a model holds: its text, the text folded for finding and the map back, its runs.
+qsizetype ModelBytes(const platform::TextModel& model) {
+  return 8 * static_cast<qsizetype>(model.Length()) +
+         static_cast<qsizetype>(sizeof(platform::TextRun) * model.Runs().size());
+}
+
 }  // namespace
 
-ChapterReadAhead::ChapterReadAhead(int first, int last, bool rtl, qsizetype max_copy)
+ChapterReadAhead::ChapterReadAhead(int first, int last, bool rtl, qsizetype max_copy,
+                                   qsizetype window_bytes, int workers)
     : first_(first),
       last_(last),
       rtl_(rtl),
       max_copy_(max_copy),
+      window_bytes_(window_bytes),
       next_start_(first),
       taken_(first - 1) {
-  // The resources are looked up here, on the caller's thread, so the worker reads nothing but
+  // The resources are looked up here, on the caller's thread, so the workers read nothing but
   // the bytes they point at, which stay put for the life of the table that holds them.
   for (int n = first; n <= last; ++n) {
     Source source;
@@ -37,12 +46,21 @@ ChapterReadAhead::ChapterReadAhead(int first, int last, bool rtl, qsizetype max_
     }
     sources_.push_back(source);
   }
-  dropped_.assign(sources_.size(), false);
-  if (last <= first) return;
-  try {
-    worker_ = std::thread(&ChapterReadAhead::Work, this);
-  } catch (const std::system_error&) {
-    // Without a thread the taker prepares every chapter itself, one at a time.
+  const int chapters = static_cast<int>(sources_.size());
+  promises_.resize(sources_.size());
+  for (std::promise<Prepared>& promise : promises_) futures_.push_back(promise.get_future());
+  held_.assign(sources_.size(), 0);
+  // A single chapter gains nothing from a worker: the taker would only wait for it.
+  if (chapters < 2) return;
+  if (workers <= 0) workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  workers = std::min(workers, chapters);
+  for (int i = 0; i < workers; ++i) {
+    try {
+      workers_.emplace_back(&ChapterReadAhead::Work, this);
+    } catch (const std::system_error&) {
+      // Fewer threads than asked for; with none at all the taker prepares every chapter itself.
+      break;
+    }
   }
 }
 
@@ -52,51 +70,57 @@ ChapterReadAhead::~ChapterReadAhead() {
     stop_ = true;
   }
   changed_.notify_all();
-  if (worker_.joinable()) worker_.join();
+  for (std::thread& worker : workers_) worker.join();
+  Settle();
 }
 
-qsizetype ChapterReadAhead::Grown(qsizetype capacity, qsizetype size) const {
-  // Room for one more block at least, and never much past the most a chapter may hold.
-  return std::min(std::max(2 * capacity, size + kBlock), max_copy_ + kBlock);
+qsizetype ChapterReadAhead::Estimate(int n) const {
+  // A chapter and its model come to about sixteen times its compressed size.
+  const Source& source = sources_[Index(n)];
+  return std::min(16 * static_cast<qsizetype>(source.size), window_bytes_);
+}
+
+bool ChapterReadAhead::Room(int n) const {
+  return n == taken_ + 1 || window_held_ + Estimate(n) <= window_bytes_;
 }
 
 void ChapterReadAhead::Inflate(int n, Prepared& chapter) const {
-  const Source& source = sources_[static_cast<std::size_t>(n - first_)];
+  const Source& source = sources_[Index(n)];
   if (source.missing) {
     chapter.failure = source.missing;
     return;
   }
   QByteArray& bytes = chapter.bytes;
-  try {
-    // A chapter inflates to several times its compressed size: room for four to start with.
-    const auto compressed =
-        static_cast<qsizetype>(std::min(source.size, static_cast<std::size_t>(max_copy_)));
-    bytes.reserve(std::min(4 * compressed, max_copy_) + kBlock);
-    Inflater inflater(source.data, source.size);
-    for (;;) {
-      if (stop_) return;  // nobody will take it
-      const qsizetype at = bytes.size();
-      if (bytes.capacity() < at + kBlock) bytes.reserve(Grown(bytes.capacity(), at));
-      bytes.resize(at + kBlock);
-      std::size_t count = 0;
-      try {
-        count = inflater.Read(reinterpret_cast<unsigned char*>(bytes.data() + at), kChapterBlock);
-      } catch (...) {
-        // The block that failed never reaches the file, as in InflateChapter.
-        bytes.resize(at);
-        throw;
-      }
-      bytes.resize(at + static_cast<qsizetype>(count));
-      if (bytes.size() > max_copy_) {
-        chapter.too_large = true;
-        bytes = QByteArray();
-        return;
-      }
-      if (count < kChapterBlock) return;
+  // A chapter inflates to several times its compressed size: room for eight to start with.
+  const auto compressed =
+      static_cast<qsizetype>(std::min(source.size, static_cast<std::size_t>(max_copy_)));
+  bytes.reserve(std::min(8 * compressed, max_copy_) + kBlock);
+  Inflater inflater(source.data, source.size);
+  for (;;) {
+    if (stop_) return;  // nobody will take it
+    const qsizetype at = bytes.size();
+    if (bytes.capacity() < at + kBlock)
+      bytes.reserve(std::min(std::max(2 * bytes.capacity(), at + kBlock), max_copy_ + kBlock));
+    bytes.resize(at + kBlock);
+    std::size_t count = 0;
+    try {
+      count = inflater.Read(reinterpret_cast<unsigned char*>(bytes.data() + at), kChapterBlock);
+    } catch (const platform::Exception&) {
+      // The block that failed never reaches the file, as in InflateChapter.
+      bytes.resize(at);
+      chapter.failure = std::current_exception();
+      return;
     }
-  } catch (...) {
-    chapter.failure = std::current_exception();
+    bytes.resize(at + static_cast<qsizetype>(count));
+    if (bytes.size() > max_copy_) {
+      chapter.too_large = true;
+      bytes = QByteArray();
+      return;
+    }
+    if (count < kChapterBlock) break;
   }
+  // What the window counts is what the chapter holds.
+  if (bytes.capacity() - bytes.size() > bytes.size() / 8) bytes.squeeze();
 }
 
 void ChapterReadAhead::Read(Prepared& chapter) const {
@@ -110,102 +134,142 @@ void ChapterReadAhead::Read(Prepared& chapter) const {
   }
 }
 
+ChapterReadAhead::Prepared ChapterReadAhead::Prepare(int n) const {
+  Prepared chapter;
+  try {
+    Inflate(n, chapter);
+  } catch (...) {
+    // Not even room to hold what was inflated: the taker inflates this one on the spot.
+    chapter.bytes = QByteArray();
+    chapter.dropped = true;
+    return chapter;
+  }
+  if (!chapter.failure && !chapter.too_large && !stop_) Read(chapter);
+  return chapter;
+}
+
 void ChapterReadAhead::Work() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    // The worker starts nothing before the first chapter is taken: that one is the taker's own.
-    changed_.wait(lock, [this] {
-      return stop_ || (taken_ >= first_ && next_start_ <= last_ && next_start_ <= taken_ + kAhead);
-    });
+    changed_.wait(lock, [this] { return stop_ || (next_start_ <= last_ && Room(next_start_)); });
     if (stop_) return;
-    PrepareInto(next_start_++, lock);
-  }
-}
-
-void ChapterReadAhead::PrepareInto(int n, std::unique_lock<std::mutex>& lock) {
-  lock.unlock();
-  try {
-    Prepared inflated;
-    Inflate(n, inflated);
-    lock.lock();
-    // The taker may write the bytes out while they are read here: both only read them.
-    Prepared& chapter = ready_.emplace(n, std::move(inflated)).first->second;
-    if (!chapter.failure && !chapter.too_large && !stop_) {
-      changed_.notify_all();
-      lock.unlock();
-      Read(chapter);
-      lock.lock();
+    const int n = next_start_++;
+    const std::size_t i = Index(n);
+    held_[i] = Estimate(n);
+    window_held_ += held_[i];
+    lock.unlock();
+    std::optional<Prepared> chapter;
+    qsizetype footprint = 0;
+    std::exception_ptr failed;
+    try {
+      chapter.emplace(Prepare(n));
+      footprint = chapter->bytes.capacity() + ModelBytes(chapter->model);
+    } catch (...) {
+      failed = std::current_exception();
     }
-    chapter.read = true;
-  } catch (...) {
-    // Not even room to hold what was inflated: the taker inflates this one on the spot.
-    if (!lock.owns_lock()) lock.lock();
-    dropped_[static_cast<std::size_t>(n - first_)] = true;
+    lock.lock();
+    if (!failed) {
+      window_held_ += footprint - held_[i];
+      held_[i] = footprint;
+    }
+    lock.unlock();
+    if (failed)
+      promises_[i].set_exception(failed);
+    else
+      promises_[i].set_value(std::move(*chapter));
+    lock.lock();
+    // A chapter smaller than its estimate leaves room for another.
+    changed_.notify_all();
   }
-  changed_.notify_all();
 }
 
-bool ChapterReadAhead::WaitFor(int n, std::unique_lock<std::mutex>& lock, bool read) {
-  for (;;) {
-    const auto it = ready_.find(n);
-    if (it != ready_.end() && (!read || it->second.read)) return true;
-    if (dropped_[static_cast<std::size_t>(n - first_)]) return false;
-    // Rather than wait, the taker starts the next chapter nobody has started.
-    if (next_start_ <= last_ && next_start_ <= n + kAhead)
-      PrepareInto(next_start_++, lock);
-    else
-      changed_.wait(lock);
+bool ChapterReadAhead::WaitReady(int n, std::chrono::milliseconds timeout) {
+  if (n < first_ || n > last_ || n != taken_ + 1 || workers_.empty()) return true;
+  return futures_[Index(n)].wait_for(timeout) == std::future_status::ready;
+}
+
+template <class Make>
+void ChapterReadAhead::Replace(const Make& make) {
+  if (owed_file_) owed_file_->Unlock();
+  try {
+    make();
+  } catch (...) {
+    Settle();
+    throw;
   }
+  // The name is the new file's: the old one goes unwritten.
+  owed_file_.reset();
+  owed_bytes_ = QByteArray();
+}
+
+void ChapterReadAhead::Settle() noexcept {
+  if (!owed_file_) return;
+  try {
+    owed_file_->WriteBuffer(owed_bytes_.constData(), static_cast<std::size_t>(owed_bytes_.size()));
+  } catch (...) {
+    // Reported only through Finish.
+  }
+  owed_file_.reset();
+  owed_bytes_ = QByteArray();
+}
+
+void ChapterReadAhead::Finish() {
+  if (!owed_file_) return;
+  const std::unique_ptr<platform::TFileStream> file = std::move(owed_file_);
+  const QByteArray bytes = std::move(owed_bytes_);
+  owed_bytes_ = QByteArray();
+  file->WriteBuffer(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 bool ChapterReadAhead::Take(int n, platform::TextModel& model) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  if (n < first_ || n > last_ || n != taken_ + 1) {
-    lock.unlock();
-    return TakeOnTheSpot(n, model);
+  // Only the taker changes taken_, so it reads it without the lock.
+  if (n < first_ || n > last_ || n != taken_ + 1) return TakeOnTheSpot(n, model);
+  const std::size_t i = Index(n);
+  Prepared chapter;
+  bool dropped = false;
+  try {
+    chapter = workers_.empty() ? Prepare(n) : futures_[i].get();
+  } catch (...) {
+    dropped = true;
   }
-  taken_ = n;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    taken_ = n;
+    window_held_ -= held_[i];
+    held_[i] = 0;
+  }
   changed_.notify_all();
-  if (!WaitFor(n, lock, false)) {
-    lock.unlock();
-    return TakeOnTheSpot(n, model);
-  }
-  // Inflated: the file can be written while the chapter is still being read.
-  const Prepared& inflated = ready_.at(n);
-  const QByteArray bytes = inflated.bytes;
-  const std::exception_ptr failure = inflated.failure;
-  const bool too_large = inflated.too_large;
-  if (inflated.read && (failure || too_large)) ready_.erase(n);
-  lock.unlock();
-
-  if (too_large) {
-    InflateChapter(n);
+  if (dropped || chapter.dropped) return TakeOnTheSpot(n, model);
+  if (chapter.too_large) {
+    Replace([n] { InflateChapter(n); });
     return false;
   }
-  EnsureTempDir();
-  {
-    platform::TFileStream file(ChapterFile(), platform::TFileStream::fmCreate);
-    file.WriteBuffer(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-  }
-  if (failure) std::rethrow_exception(failure);
 
-  lock.lock();
-  if (!WaitFor(n, lock, true)) {
-    lock.unlock();
-    return TakeOnTheSpot(n, model);
+  std::unique_ptr<platform::TFileStream> file;
+  Replace([&file] {
+    EnsureTempDir();
+    file = std::make_unique<platform::TFileStream>(ChapterFile(), platform::TFileStream::fmCreate);
+  });
+  if (chapter.failure || chapter.read_failure) {
+    // What inflated before the failure, or the whole chapter when only its reading failed.
+    file->WriteBuffer(chapter.bytes.constData(), static_cast<std::size_t>(chapter.bytes.size()));
+    file.reset();
+    std::rethrow_exception(chapter.failure ? chapter.failure : chapter.read_failure);
   }
-  Prepared& chapter = ready_.at(n);
-  const std::exception_ptr read_failure = chapter.read_failure;
-  if (!read_failure) model = std::move(chapter.model);
-  ready_.erase(n);
-  lock.unlock();
-  if (read_failure) std::rethrow_exception(read_failure);
+  file->SetSize(static_cast<std::size_t>(chapter.bytes.size()));
+  // Closed, as far as any other opener can tell: the next inflation may take the name.
+  file->Unlock();
+  owed_file_ = std::move(file);
+  owed_bytes_ = std::move(chapter.bytes);
+  model = std::move(chapter.model);
   return true;
 }
 
-bool ChapterReadAhead::TakeOnTheSpot(int n, platform::TextModel& model) const {
+bool ChapterReadAhead::TakeOnTheSpot(int n, platform::TextModel& model) {
   QByteArray bytes;
-  if (!InflateChapter(n, &bytes) || bytes.size() > max_copy_) return false;
+  bool held = false;
+  Replace([&] { held = InflateChapter(n, &bytes); });
+  if (!held || bytes.size() > max_copy_) return false;
   platform::DocumentLoader::LoadBytes(bytes.constData(), static_cast<std::size_t>(bytes.size()),
                                       rtl_, model);
   return true;

@@ -1,5 +1,7 @@
 #include "forms/search.h"
 
+#include <chrono>
+
 #include "content/ChapterReadAhead.h"
 #include "content/Extraction.h"
 #include "content/TempDir.h"
@@ -75,6 +77,13 @@ Tsearchf::Tsearchf() : TSkinnedForm(QStringLiteral("searchf")) {
   SetAccessibleName(QStringLiteral("نافذة البحث"));
   CloseOnEscape(Label1);
 
+  Panel1 = new TPanel(this, QStringLiteral("Panel1"));
+  Panel1->SetBounds(20, 74, 601, 142);
+  Panel1->SetBiDiMode(TBiDiMode::bdRightToLeft);
+  Panel1->SetFont(InterfaceFont());
+  Panel1->SetColor(clWhite);
+  Panel1->SetFontColor(clBlack);
+
   Image1 = new TImage(this, QStringLiteral("Image1"));
   Image1->SetAlign(TAlign::alClient);
 
@@ -94,11 +103,35 @@ void Tsearchf::FormShow(TObject*) {
 void Tsearchf::Button1Click(TObject*) { Search(); }
 
 void Tsearchf::FormKeyDown(TObject*, Word& Key, TShiftState) {
+  if (Key == VK_ESCAPE && searching_) stop_asked_ = true;
   if (Key != VK_RETURN) return;
   Search();
 }
 
+namespace {
+
+// A search that takes longer than this lets its window breathe, as often as kBreath: it
+// repaints, shows how far it has got and takes Escape and the close hot spot.
+constexpr std::chrono::milliseconds kQuiet{150};
+constexpr std::chrono::milliseconds kBreath{30};
+
+QString ArabicDigits(int number) {
+  QString text = QString::number(number);
+  for (QChar& c : text)
+    if (c >= u'0' && c <= u'9') c = QChar(u'\u0660' + (c.unicode() - u'0'));
+  return text;
+}
+
+QString Progress(int done, int chapters, int hits) {
+  return QStringLiteral("يجري البحث: %1 من %2 فصلًا\nالنتائج حتى الآن: %3\n\nEsc يوقف البحث")
+      .arg(ArabicDigits(done), ArabicDigits(chapters), ArabicDigits(hits));
+}
+
+}  // namespace
+
 void Tsearchf::Search() {
+  // An Enter or a click while the window breathes during a search starts no other.
+  if (searching_) return;
   ListBox1->Items()->Clear();
   ser_hits.Allocate();
   content::EnsureTempDir();
@@ -108,16 +141,40 @@ void Tsearchf::Search() {
   const QString query = Edit1->Text();
   const QString gap(21, u' ');
   QStringList lines;
-  // Lines gathered so far reach the list even when a chapter fails half-way.
-  struct Flush {
-    TListBox* list;
+  // Lines gathered so far reach the list however the search ends, and the window breathes no
+  // more.
+  struct End {
+    Tsearchf* form;
     QStringList& lines;
-    ~Flush() { list->Items()->AddStrings(lines); }
-  } flush{ListBox1, lines};
-  // Each chapter is inflated and read ahead while the one before is searched; the chapter file
-  // still receives each chapter as its turn comes.
+    ~End() {
+      form->searching_ = false;
+      form->Panel1->SetVisible(false);
+      form->ListBox1->Items()->AddStrings(lines);
+    }
+  } end{this, lines};
+  searching_ = true;
+  stop_asked_ = false;
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point started = Clock::now();
+  Clock::time_point breathed = started;
+  // Paints and input, once the search has run long enough; true when it is to stop.
+  const auto breathe = [&](int done) {
+    const Clock::time_point now = Clock::now();
+    if (now - started >= kQuiet && now - breathed >= kBreath) {
+      Panel1->SetCaption(Progress(done, chapters, hits));
+      if (!Panel1->Visible()) Panel1->SetVisible(true);
+      Application->ProcessMessages();
+      breathed = Clock::now();
+    }
+    return stop_asked_ || Application->Terminated();
+  };
+  // The chapters are inflated and read on every core, a window of them ahead of the one
+  // searched; the chapter file still receives each chapter as its turn comes.
   content::ChapterReadAhead ahead(1, chapters, RichEdit1->BiDiMode() == TBiDiMode::bdRightToLeft);
-  for (int n = 1; n <= chapters && hits < kMaxHits; ++n) {
+  bool stopped = false;
+  for (int n = 1; n <= chapters && hits < kMaxHits && !stopped; ++n) {
+    while (!ahead.WaitReady(n, kBreath) && !stopped) stopped = breathe(n - 1);
+    if (stopped) break;
     platform::TextModel chapter;
     if (ahead.Take(n, chapter))
       RichEdit1->Lines()->LoadFromModel(std::move(chapter));
@@ -142,11 +199,15 @@ void Tsearchf::Search() {
       pos = RichEdit1->FindText(query, next, RichEdit1->GetTextLen() - next, stMatchCase);
       lines << query + gap + title;
     }
+    stopped = breathe(n);
   }
-  if (hits == 0) ShowMessage(QStringLiteral("ليس هناك نتائج للبحث"));
+  // The file keeps the last chapter whose turn came.
+  ahead.Finish();
+  if (hits == 0 && !stopped) ShowMessage(QStringLiteral("ليس هناك نتائج للبحث"));
 }
 
 void Tsearchf::ListBox1DblClick(TObject*) {
+  if (searching_) return;
   const int s = ListBox1->ItemIndex() + 1;
   if (s < 1 || s > kMaxHits) return;
   const Tser_table& hit = ser_hits[s];
@@ -168,7 +229,11 @@ void Tsearchf::ListBox1DblClick(TObject*) {
   bookf->Show();
 }
 
-void Tsearchf::Label1Click(TObject*) { Close(); }
+void Tsearchf::Label1Click(TObject*) {
+  // A search under way stops, its hits so far listed, and the window closes as ever.
+  if (searching_) stop_asked_ = true;
+  Close();
+}
 
 void Tsearchf::Label2Click(TObject*) { Application->Minimize(); }
 

@@ -6,6 +6,7 @@
 #include "forms/frame.h"
 #include "platform/controls/Edit.h"
 #include "platform/controls/ListBox.h"
+#include "platform/controls/Panel.h"
 #include "platform/controls/RichEdit.h"
 
 // One hit of the whole-book search.
@@ -50,6 +51,8 @@ class Tsearchf : public TSkinnedForm {
   platform::TLabel* Label4;
   platform::TLabel* Label1;
   platform::TLabel* Label2;
+  // Over the hit list while a long search runs: how far it has got.
+  platform::TPanel* Panel1;
 
   // The hit last opened, read by the reader at each of its showings.
   int hit_start = 0;
@@ -67,6 +70,10 @@ class Tsearchf : public TSkinnedForm {
 
  private:
   void Search();
+  // While a search runs: an Enter or a click on the search starts no other, a double click
+  // opens no hit, and Escape or the close hot spot asks it to stop.
+  bool searching_ = false;
+  bool stop_asked_ = false;
 };
 
 extern Tsearchf* searchf;

@@ -127,6 +127,20 @@ void BM_SearchWholeBook(benchmark::State& state) {
   state.counters["peak_MB"] = static_cast<double>(StatusKb("VmHWM") - before) / 1024.0;
 }
 
+// A word the book does not hold: every chapter searched to its end, and the notice shown (to
+// a sink, so nothing waits for a click).
+void BM_SearchAbsentWord(benchmark::State& state) {
+  UseChapters(static_cast<int>(state.range(0)));
+  searchf->Edit1->SetText(QStringLiteral("كلمةليستفيالكتاب"));
+  testing_support::RecordingSink boxes;
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const long before = StatusKb("VmRSS");
+  for (auto _ : state) searchf->Button1Click(nullptr);
+  state.counters["chapters"] = Chapters();
+  state.counters["hits"] = searchf->ListBox1->Items()->Count();
+  state.counters["peak_MB"] = static_cast<double>(StatusKb("VmHWM") - before) / 1024.0;
+}
+
 // From Enter to the hit list painted, for a word with many hits, in a shown window.
 void BM_EnterToListPainted(benchmark::State& state) {
   UseChapters(1000);
@@ -156,7 +170,8 @@ int main(int argc, char** argv) {
        {benchmark::RegisterBenchmark("InflateAllChapters", BM_InflateAllChapters),
         benchmark::RegisterBenchmark("InflateToMemory", BM_InflateToMemory),
         benchmark::RegisterBenchmark("InflateToMemoryOnAllCores", BM_InflateToMemoryOnAllCores),
-        benchmark::RegisterBenchmark("SearchWholeBook", BM_SearchWholeBook)}) {
+        benchmark::RegisterBenchmark("SearchWholeBook", BM_SearchWholeBook),
+        benchmark::RegisterBenchmark("SearchAbsentWord", BM_SearchAbsentWord)}) {
     bm->Unit(benchmark::kMillisecond);
     if (all >= 100) bm->Arg(all / 4)->Arg(all / 2);
     bm->Arg(all);

@@ -95,6 +95,8 @@ void TApplication::Terminate() {
   QCoreApplication::exit(0);
 }
 
+void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
 TForm* TApplication::ActiveForm() const {
   auto* window = qobject_cast<FormWindow*>(QApplication::activeWindow());
   return window ? window->Form() : nullptr;

@@ -55,6 +55,9 @@ class TApplication {
   // Asks every running loop to end; the outer loop ends with exit code 0.
   void Terminate();
   bool Terminated() const { return terminated_; }
+  // Handles the messages waiting (paints, input, timers) and returns: a handler that runs long
+  // calls it now and then to keep its windows answering.
+  void ProcessMessages();
   // Minimises every visible form of the program to the one taskbar entry. When the user
   // restores any of them, all come back in the stacking they had, and the window that was active
   // is active again.

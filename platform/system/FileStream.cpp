@@ -68,6 +68,23 @@ void TFileStream::WriteBuffer(const void* data, std::size_t count) {
   }
 }
 
+void TFileStream::SetSize(std::size_t size) {
+  int result = -1;
+  if (fd_ >= 0) {
+    do {
+      result = ::ftruncate(fd_, static_cast<off_t>(size));
+    } while (result != 0 && errno == EINTR);
+  }
+  if (result != 0) {
+    Discard();
+    throw Exception("Stream write error");
+  }
+}
+
+void TFileStream::Unlock() {
+  if (fd_ >= 0) ::flock(fd_, LOCK_UN);
+}
+
 void TFileStream::Discard() {
   if (fd_ < 0) return;
   // Only the file this stream made goes, should something else have taken its name meanwhile.

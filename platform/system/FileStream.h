@@ -24,6 +24,12 @@ class TFileStream {
   // Throws Exception("Stream write error") when not every byte could be written; the file is
   // removed then, so a full disk keeps nothing of it.
   void WriteBuffer(const void* data, std::size_t count);
+  // Makes the file size bytes long, the bytes not yet written reading as zeros, where writing
+  // that many would be refused the same way (a limit on the size of files): throws
+  // Exception("Stream write error") and removes the file then. It takes no room on the disk.
+  void SetSize(std::size_t size);
+  // Lets another opener take the file's name while this stream keeps the file open for writing.
+  void Unlock();
 
  private:
   void Discard();
