@@ -52,6 +52,7 @@ Tbookf::Tbookf() : TSkinnedForm(QStringLiteral("bookf")) {
   RichEdit1->SetReadOnly(true);
   RichEdit1->SetScrollBars(TScrollStyle::ssVertical);
   RichEdit1->SetPopupMenu(PopupMenu1);
+  RichEdit1->SetTipFont(InterfaceFont());
   RichEdit1->SetTabOrder(1);
 
   Edit1 = new TEdit(this, QStringLiteral("Edit1"));

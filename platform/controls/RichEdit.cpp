@@ -1,9 +1,12 @@
 #include "platform/controls/RichEdit.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
+#include <QFont>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
@@ -13,12 +16,14 @@
 
 #include "platform/controls/DeferredWidget.h"
 #include "platform/controls/PopupMenu.h"
+#include "platform/core/Font.h"
 #include "platform/core/Form.h"
 #include "platform/richtext/DocumentLoader.h"
 #include "platform/richtext/DocumentStream.h"
 #include "platform/richtext/TextModel.h"
 #include "platform/richview/DocumentBuilder.h"
 #include "platform/richview/FontMap.h"
+#include "platform/richview/PageStep.h"
 #include "platform/richview/RichTextWidget.h"
 #include "platform/richview/SelectionExport.h"
 #include "platform/richview/TextViews.h"
@@ -87,13 +92,24 @@ struct TRichEdit::Impl {
   std::unique_ptr<DocumentFiller> filling;
   QTimer stream_timer;
 
+  QFont tip_font;
+
   QWidget* MakeEditor(QWidget* parent);
+  // The note whose mark (or, with on_number, whose own number) lies under a point of the
+  // viewport, or -1.
+  int NoteAt(QPoint point, bool* on_number);
+  bool OnSpan(QPoint point, int start, int length);
+  QString NoteTip(QPoint point);
+  bool FollowNote(QPoint point);
+  void Select(int start, int length);
   void SetZoom(int percent);
   void ApplySettings();
   void Render();
   template <typename Fill>
   void FillUnpaged(Fill fill);
+  QMimeData* SelectionData();
   void ShowSelection(bool scroll);
+  void ScrollToSelection();
   void TakeSelectionFromView();
   void ResetSelection();
   void StartStream(const QByteArray& bytes, bool rtl);
@@ -113,6 +129,13 @@ QWidget* TRichEdit::Impl::MakeEditor(QWidget* parent) {
   edit->hidden = [this] { SettleWhenHidden(); };
   edit->before_key = [this] { FillThrough(std::numeric_limits<int>::max()); };
   edit->zoom = [this](int steps) { SetZoom(steps == 0 ? 100 : SteppedZoom(zoom, steps)); };
+  edit->copy_data = [this] { return SelectionData(); };
+  edit->link_at = [this](QPoint point) {
+    bool on_number = false;
+    return NoteAt(point, &on_number) >= 0;
+  };
+  edit->link_tip = [this](QPoint point) { return NoteTip(point); };
+  edit->follow = [this](QPoint point) { return FollowNote(point); };
   QObject::connect(edit, &QTextEdit::cursorPositionChanged, [this] { TakeSelectionFromView(); });
   QObject::connect(edit, &QTextEdit::selectionChanged, [this] { TakeSelectionFromView(); });
   return edit;
@@ -193,10 +216,41 @@ void TRichEdit::Impl::ShowSelection(bool scroll) {
   QTextCursor cursor(document.get());
   cursor.setPosition(model.ToDocumentPosition(sel_start));
   cursor.setPosition(model.ToDocumentPosition(sel_start + sel_length), QTextCursor::KeepAnchor);
+  // The toolkit would bring the caret just into view at the nearest edge; the view moves only
+  // when asked, and then to show the selection in its context.
+  QScrollBar* bar = edit->verticalScrollBar();
+  const int top = bar->value();
   syncing = true;
   edit->setTextCursor(cursor);
   syncing = false;
-  if (scroll) edit->ensureCursorVisible();
+  bar->setValue(top);
+  if (scroll) ScrollToSelection();
+}
+
+// A selection out of view is brought to about a third of the way down, with its context above
+// it, and no line cut at the top.
+void TRichEdit::Impl::ScrollToSelection() {
+  // The context below the selection is to be laid out too, so that the scroll range reaches it.
+  FillThrough(sel_start + sel_length + kSlice);
+  QTextCursor start(document.get());
+  start.setPosition(model.ToDocumentPosition(sel_start));
+  QTextCursor end(document.get());
+  end.setPosition(model.ToDocumentPosition(sel_start + sel_length));
+  const QRect first = edit->cursorRect(start);
+  const QRect last = edit->cursorRect(end);
+  const int height = edit->viewport()->height();
+  if (first.top() >= 0 && last.bottom() < height) return;
+  QScrollBar* bar = edit->verticalScrollBar();
+  const int y = first.top() + bar->value();
+  QAbstractTextDocumentLayout* layout = document->documentLayout();
+  for (QTextBlock block = start.block(); block.isValid(); block = block.next()) {
+    if (layout->blockBoundingRect(block).bottom() > y + height) break;
+  }
+  // The scroll range follows the document's size only at the next turn of the event loop: the
+  // end of the range is taken from the size, as the range will be.
+  const int range_end = std::max(layout->documentSize().toSize().height() - height, 0);
+  bar->setMaximum(std::max(bar->maximum(), range_end));
+  bar->setValue(ContextTop(*document, y, height, range_end));
 }
 
 void TRichEdit::Impl::TakeSelectionFromView() {
@@ -426,13 +480,97 @@ long TRichEdit::Perform(unsigned message, unsigned long, long) {
   return 0;
 }
 
+bool TRichEdit::Impl::OnSpan(QPoint point, int start, int length) {
+  QTextCursor from(document.get());
+  from.setPosition(model.ToDocumentPosition(start));
+  QTextCursor to(document.get());
+  to.setPosition(model.ToDocumentPosition(start + length));
+  const QRect a = edit->cursorRect(from);
+  const QRect b = edit->cursorRect(to);
+  // A span on one line: between its two ends, the height of its line.
+  if (a.top() != b.top()) return false;
+  const QRect span(QPoint(std::min(a.left(), b.left()), a.top()),
+                   QPoint(std::max(a.right(), b.right()), std::max(a.bottom(), b.bottom())));
+  return span.contains(point);
+}
+
+int TRichEdit::Impl::NoteAt(QPoint point, bool* on_number) {
+  if (!edit || !document_current || reading || model.NoteLinks().empty()) return -1;
+  const int at = model.FromDocumentPosition(edit->cursorForPosition(point).position());
+  const std::vector<NoteLink>& notes = model.NoteLinks();
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    const NoteLink& n = notes[i];
+    for (const bool number : {false, true}) {
+      const int start = number ? n.note : n.mark;
+      const int length = number ? n.note_length : n.mark_length;
+      if (start < 0 || at < start || at > start + length) continue;
+      if (filling && model.ParagraphAt(start) >= filling->Paragraphs()) continue;
+      if (!OnSpan(point, start, length)) continue;
+      *on_number = number;
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+// A note is its number's paragraph.
+static std::pair<int, int> NoteSpan(const TextModel& model, const NoteLink& note) {
+  const Paragraph paragraph =
+      model.Paragraphs()[static_cast<std::size_t>(model.ParagraphAt(note.note))];
+  return {note.note, paragraph.start + paragraph.length - note.note};
+}
+
+QString TRichEdit::Impl::NoteTip(QPoint point) {
+  bool on_number = false;
+  const int index = NoteAt(point, &on_number);
+  const NoteLink* note = model.NoteAt(index);
+  if (!note || on_number || note->note < 0) return {};
+  const auto [start, length] = NoteSpan(model, *note);
+  const int text_start = start + note->note_length;
+  const QString text =
+      AsQt(model.Text()).mid(text_start, start + length - text_start).trimmed().toString();
+  // Wrapped at a readable width, right to left, in the face the rest of the interface uses.
+  return QStringLiteral(
+             "<table dir=\"rtl\" width=\"360\"><tr><td style=\"font-family:'%1'; "
+             "font-size:15px\">%2</td></tr></table>")
+      .arg(tip_font.family(), text.toHtmlEscaped());
+}
+
+bool TRichEdit::Impl::FollowNote(QPoint point) {
+  bool on_number = false;
+  const NoteLink* note = model.NoteAt(NoteAt(point, &on_number));
+  if (!note) return false;
+  if (on_number) {
+    if (note->mark < 0) return false;
+    Select(note->mark, note->mark_length);
+  } else {
+    if (note->note < 0) return false;
+    const auto [start, length] = NoteSpan(model, *note);
+    Select(start, length);
+  }
+  return true;
+}
+
+void TRichEdit::Impl::Select(int start, int length) {
+  sel_start = start;
+  sel_length = length;
+  ShowSelection(true);
+}
+
+// The selection as the clipboard takes it, from the model: one copy for the menu and the keys.
+QMimeData* TRichEdit::Impl::SelectionData() {
+  FinishReading();
+  auto* data = new QMimeData;
+  if (sel_length <= 0) return data;
+  data->setText(SelectionExport::PlainText(model, sel_start, sel_length));
+  data->setHtml(SelectionExport::Html(model, sel_start, sel_length));
+  return data;
+}
+
 void TRichEdit::CopyToClipboard() {
   impl_->FinishReading();
   if (impl_->sel_length <= 0) return;
-  auto* data = new QMimeData;
-  data->setText(SelectionExport::PlainText(impl_->model, impl_->sel_start, impl_->sel_length));
-  data->setHtml(SelectionExport::Html(impl_->model, impl_->sel_start, impl_->sel_length));
-  QApplication::clipboard()->setMimeData(data);
+  QApplication::clipboard()->setMimeData(impl_->SelectionData());
 }
 
 void TRichEdit::SetReadOnly(bool) {
@@ -453,6 +591,8 @@ void TRichEdit::SetPopupMenu(TPopupMenu* menu) {
   impl_->popup = menu;
   impl_->ApplySettings();
 }
+
+void TRichEdit::SetTipFont(const TFont& font) { impl_->tip_font = ToQFont(font); }
 
 void TRichEdit::SetColor(TColor color) { TControl::SetColor(color); }
 void TRichEdit::SetBiDiMode(TBiDiMode mode) { TControl::SetBiDiMode(mode); }

@@ -14,6 +14,7 @@ namespace platform {
 class TRichEdit;
 class TPopupMenu;
 class TextModel;
+struct TFont;
 
 enum TSearchType : unsigned { stWholeWord = 1, stMatchCase = 2 };
 using TSearchTypes = unsigned;
@@ -93,6 +94,9 @@ class TRichEdit : public TControl {
   void SetScrollBars(TScrollStyle style);
   void SetFlat(bool flat);
   void SetPopupMenu(TPopupMenu* menu);
+  // The face of the note shown when the pointer rests on its mark. A click on a mark selects its
+  // note and brings it into view; a click on the note's own number goes back to the mark.
+  void SetTipFont(const TFont& font);
   void SetColor(TColor color) override;
   void SetBiDiMode(TBiDiMode mode) override;
 

@@ -460,8 +460,20 @@ void RtfReader::OnCommand(const RtfKeyword& k) {
       SetCharsetCodepage(850);
       return;
     case RtfAction::kNoteNumber: {
-      const int n = g.sink == Sink::kNotes ? notes_seen_ : notes_seen_ + 1;
+      const bool in_note = g.sink == Sink::kNotes;
+      const int n = in_note ? notes_seen_ : notes_seen_ + 1;
+      // The number stands in runs of its own, so that a view can tell where it lies.
+      FlushText();
+      const int at = CurrentSink().model->Length();
       AppendAscii(std::to_string(n));
+      FlushText();
+      const int length = CurrentSink().model->Length() - at;
+      if (length > 0 && in_note) {
+        note_starts_.resize(static_cast<std::size_t>(std::max<int>(n, note_starts_.size())));
+        note_starts_[static_cast<std::size_t>(n - 1)] = {at, length};
+      } else if (length > 0) {
+        model_.SetNoteMark(n - 1, at, length);
+      }
       return;
     }
     default:
@@ -658,7 +670,13 @@ void RtfReader::Finish() {
   rule.space_before = 0;
   rule.space_after = 0;
   model_.EndParagraph(model_.AddParagraphFormat(rule));
+  const int offset = model_.Length();
   model_.AppendModel(notes_model_);
+  for (std::size_t i = 0; i < note_starts_.size(); ++i) {
+    if (note_starts_[i].second > 0)
+      model_.SetNoteStart(static_cast<int>(i), offset + note_starts_[i].first,
+                          note_starts_[i].second);
+  }
 }
 
 }  // namespace platform

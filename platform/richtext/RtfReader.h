@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/richtext/RtfColorTable.h"
@@ -133,6 +134,9 @@ class RtfReader {
   bool star_ = false;
   bool done_ = false;
   int notes_seen_ = 0;
+  // Where each note's own number lies in the notes (position, length), before they are added
+  // after the text.
+  std::vector<std::pair<int, int>> note_starts_;
   ParagraphFormat final_para_;
 
   RtfFontTable font_table_;

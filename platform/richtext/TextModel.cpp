@@ -44,8 +44,30 @@ int AddFormat(const Format& format, std::vector<Format>& formats,
 
 TextModel::TextModel() { Clear(); }
 
+const NoteLink* TextModel::NoteAt(int index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= notes_.size()) return nullptr;
+  return &notes_[static_cast<std::size_t>(index)];
+}
+
+void TextModel::SetNoteMark(int index, int position, int length) {
+  if (index < 0) return;
+  if (static_cast<std::size_t>(index) >= notes_.size())
+    notes_.resize(static_cast<std::size_t>(index) + 1);
+  notes_[static_cast<std::size_t>(index)].mark = position;
+  notes_[static_cast<std::size_t>(index)].mark_length = length;
+}
+
+void TextModel::SetNoteStart(int index, int position, int length) {
+  if (index < 0) return;
+  if (static_cast<std::size_t>(index) >= notes_.size())
+    notes_.resize(static_cast<std::size_t>(index) + 1);
+  notes_[static_cast<std::size_t>(index)].note = position;
+  notes_[static_cast<std::size_t>(index)].note_length = length;
+}
+
 void TextModel::Clear() {
   text_.clear();
+  notes_.clear();
   skeleton_current_ = false;
   char_formats_.clear();
   paragraph_formats_.clear();

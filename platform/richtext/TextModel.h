@@ -70,6 +70,15 @@ struct Paragraph {
 
 class TextModel;
 
+// A note's number where the text cites it (its mark) and where the note itself starts, as
+// positions and lengths in the text; -1 where a note has no such place.
+struct NoteLink {
+  int mark = -1;
+  int mark_length = 0;
+  int note = -1;
+  int note_length = 0;
+};
+
 // The paragraphs of a model, read where the model keeps them. A model holds only where each
 // paragraph starts and, once for every stretch of paragraphs that share it, their format, so
 // that a document of empty paragraphs costs little more than its CR LF pairs; each Paragraph is
@@ -148,8 +157,16 @@ class TextModel {
     return FindMatch(text, start, length, match_case).position;
   }
 
+  // The notes in their order, for a view that goes from a mark to its note and back.
+  const std::vector<NoteLink>& NoteLinks() const { return notes_; }
+  // The note of the given index (from 0), or null.
+  const NoteLink* NoteAt(int index) const;
+
   // Building, in reading order.
   void Clear();
+  // Where note index (from 0) is cited, and where it starts.
+  void SetNoteMark(int index, int position, int length);
+  void SetNoteStart(int index, int position, int length);
   void Reserve(int characters);
   void ReserveParagraphs(int paragraphs);
   // Returns the index of the format, adding it when it is new.
@@ -183,6 +200,7 @@ class TextModel {
   std::vector<TextRun> runs_;
   std::vector<int> paragraph_starts_;
   std::vector<ParagraphFormatRun> paragraph_format_runs_;
+  std::vector<NoteLink> notes_;
   // Format hash to index, so that a document with many distinct formats costs no quadratic
   // search.
   std::unordered_multimap<std::size_t, int> char_index_;

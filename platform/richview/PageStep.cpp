@@ -72,4 +72,29 @@ int PreviousPageTop(QTextDocument& document, int top, int height) {
   return static_cast<int>(std::ceil(start - 0.5));
 }
 
+namespace {
+
+// The start of the line that holds y, or of the first line below it; -1 past the last line.
+double LineStartAt(QTextDocument& document, double y) {
+  double start = -1;
+  ForEachLineFrom(document, y, [&](double line_top, double line_bottom) {
+    if (line_bottom <= y + 0.5) return true;
+    start = line_top;
+    return false;
+  });
+  return start;
+}
+
+}  // namespace
+
+int ContextTop(QTextDocument& document, int y, int height, int max_top) {
+  const int wanted = y - height / 3;
+  if (wanted <= 0) return 0;
+  // Near the end the view shows the end: a line cut at the top there is what keeps the
+  // last ones in view.
+  if (wanted >= max_top) return max_top;
+  const double start = LineStartAt(document, wanted);
+  return start < 0 ? wanted : std::min(static_cast<int>(std::floor(start + 0.5)), max_top);
+}
+
 }  // namespace platform

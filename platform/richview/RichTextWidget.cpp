@@ -1,14 +1,18 @@
 #include "platform/richview/RichTextWidget.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
 #include <memory>
@@ -164,6 +168,48 @@ void RichTextWidget::contextMenuEvent(QContextMenuEvent* event) {
   }
   std::unique_ptr<QMenu> menu(context_menu(this));
   menu->exec(event->globalPos());
+}
+
+void RichTextWidget::mousePressEvent(QMouseEvent* event) {
+  pressed_ = event->button() == Qt::LeftButton;
+  press_at_ = event->position().toPoint();
+  QTextEdit::mousePressEvent(event);
+}
+
+void RichTextWidget::mouseMoveEvent(QMouseEvent* event) {
+  QTextEdit::mouseMoveEvent(event);
+  if (event->buttons() != Qt::NoButton || !link_at) return;
+  viewport()->setCursor(link_at(event->position().toPoint()) ? Qt::PointingHandCursor
+                                                             : Qt::IBeamCursor);
+}
+
+void RichTextWidget::mouseReleaseEvent(QMouseEvent* event) {
+  QTextEdit::mouseReleaseEvent(event);
+  const bool click = pressed_ && event->button() == Qt::LeftButton &&
+                     (event->position().toPoint() - press_at_).manhattanLength() <=
+                         QApplication::startDragDistance();
+  pressed_ = false;
+  if (click && follow) follow(event->position().toPoint());
+}
+
+bool RichTextWidget::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::ToolTip && link_tip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QString tip = link_tip(help->pos());
+    if (tip.isEmpty()) {
+      QToolTip::hideText();
+      event->ignore();
+    } else {
+      QToolTip::showText(help->globalPos(), tip, viewport());
+    }
+    return true;
+  }
+  return QTextEdit::viewportEvent(event);
+}
+
+QMimeData* RichTextWidget::createMimeDataFromSelection() const {
+  if (copy_data) return copy_data();
+  return QTextEdit::createMimeDataFromSelection();
 }
 
 }  // namespace platform

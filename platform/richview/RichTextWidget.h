@@ -29,6 +29,15 @@ class RichTextWidget : public QTextEdit {
   // Ctrl with the wheel or with + (=), - and 0: text size steps, larger when positive, 0 for
   // the normal size.
   std::function<void(int steps)> zoom;
+  // What a copy of the selection puts on the clipboard (Ctrl+C, the selection a middle click
+  // pastes), the same as the view's own copy: null leaves it to the toolkit.
+  std::function<QMimeData*()> copy_data;
+  // Places in the text that lead elsewhere (a note's mark and the note's own number), by a point
+  // of the viewport: whether one lies there, what resting the pointer on it shows (rich text,
+  // empty for nothing), and following it at a click; follow returns whether it led anywhere.
+  std::function<bool(QPoint)> link_at;
+  std::function<QString(QPoint)> link_tip;
+  std::function<bool(QPoint)> follow;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -36,7 +45,12 @@ class RichTextWidget : public QTextEdit {
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  QMimeData* createMimeDataFromSelection() const override;
 
  private:
   // Page Down or Page Up: the view moves by a page step and the caret keeps its place on the
@@ -45,6 +59,8 @@ class RichTextWidget : public QTextEdit {
   int PageTarget(bool down, int top);
 
   int wheel_rest_ = 0;  // wheel travel short of a whole notch
+  QPoint press_at_;     // where the left button went down, for telling a click from a drag
+  bool pressed_ = false;
 };
 
 }  // namespace platform

@@ -1,15 +1,22 @@
 // The reader window: choosing chapters, find next, the hand-over from the search, copying.
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
+#include <QToolTip>
 
 #include "content/Extraction.h"
 #include "content/TempDir.h"
@@ -19,6 +26,7 @@
 #include "platform/controls/RichEdit.h"
 #include "platform/core/Application.h"
 #include "platform/core/Form.h"
+#include "platform/richtext/TextModel.h"
 #include "tests/support/FixtureBook.h"
 
 using namespace platform;
@@ -332,4 +340,146 @@ TEST_F(Reader, AChapterThatFailsWhileAnotherIsArrivingLeavesThatOneToArriveWhole
   ASSERT_TRUE(QTest::qWaitFor([] { return ShownParagraphs() == kLongParagraphs + 1; }, 10000));
   EXPECT_EQ(bookf->RichEdit1->Widget()->findChild<QTextEdit*>()->toPlainText(),
             QString(arriving).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+namespace {
+
+// A chapter of many lines with a word in two places far down, and notes cited near its start.
+constexpr int kManyParagraphs = 600;
+const QString kFarWord = QStringLiteral("البعيدة");
+
+QByteArray FarWordChapter() {
+  QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1256\\pard\\rtlpar\\qj\\fs32 ";
+  rtf +=
+      "\\'c7\\'e1\\'df\\'ca\\'c7\\'c8{\\super\\chftn}{\\footnote\\pard\\rtlpar\\qj\\fs24 "
+      "{\\super\\chftn} \\'cd\\'c7\\'d4\\'ed\\'c9 Latin word\\par}\\par ";
+  for (int i = 0; i < kManyParagraphs; ++i) {
+    rtf += "\\'dd\\'ed \\'c7\\'e1\\'df\\'ca\\'c7\\'c8 " + QByteArray::number(i);
+    // "البعيدة" in two paragraphs far apart.
+    if (i == 300 || i == 450) rtf += " \\'c7\\'e1\\'c8\\'da\\'ed\\'cf\\'c9";
+    rtf += "\\par ";
+  }
+  return rtf + "}";
+}
+
+QTextEdit* ShownEdit() { return bookf->RichEdit1->Widget()->findChild<QTextEdit*>(); }
+
+// Where the selection's first line stands in the view, as a share of its height, and whether
+// the line at the top of the view is whole.
+double SelectionShare() {
+  QTextEdit* edit = ShownEdit();
+  QTextCursor start = edit->textCursor();
+  start.setPosition(start.selectionStart());
+  return edit->cursorRect(start).top() / static_cast<double>(edit->viewport()->height());
+}
+
+bool TopLineWhole() {
+  QTextEdit* edit = ShownEdit();
+  const int top = edit->verticalScrollBar()->value();
+  QTextDocument* doc = edit->document();
+  const int at = doc->documentLayout()->hitTest(QPointF(1, top), Qt::FuzzyHit);
+  const QTextBlock block = doc->findBlock(at);
+  const QRectF box = doc->documentLayout()->blockBoundingRect(block);
+  for (int i = 0; i < block.layout()->lineCount(); ++i) {
+    const QTextLine line = block.layout()->lineAt(i);
+    const double line_top = box.top() + line.y();
+    if (line_top + line.height() > top + 0.5) return line_top >= top - 0.5;
+  }
+  return true;
+}
+
+}  // namespace
+
+TEST_F(Reader, AFoundWordOrAnOpenedHitStandsAThirdOfTheWayDownWithNoLineCutAtTheTop) {
+  const testing_support::ScopedChapterText restored(book_, 3, kChapter3, kChapter3);
+  book_->SetChapterBytes(3, FarWordChapter());
+  ShowReader();
+  OpenChapterByClick(2);
+  for (int found = 0; found < 2; ++found) {
+    FindNext(kFarWord);
+    ASSERT_EQ(bookf->RichEdit1->SelText(), kFarWord);
+    EXPECT_GT(SelectionShare(), 0.2) << "find " << found;
+    EXPECT_LT(SelectionShare(), 0.45) << "find " << found;
+    EXPECT_TRUE(TopLineWhole()) << "find " << found;
+  }
+  // The same for a hit the search hands over.
+  const int hit = bookf->RichEdit1->SelStart();
+  bookf->Close();
+  QTest::qWait(200);
+  searchf->hit_chapter = 3;
+  searchf->hit_length = static_cast<int>(kFarWord.size());
+  bookf->RichEdit1->SetSelStart(hit);
+  ShowReader();
+  ASSERT_EQ(bookf->RichEdit1->SelText(), kFarWord);
+  EXPECT_GT(SelectionShare(), 0.2);
+  EXPECT_LT(SelectionShare(), 0.45);
+  EXPECT_TRUE(TopLineWhole());
+}
+
+TEST_F(Reader, TheMenusCopyAndCtrlCPutTheSameTextAndHtmlOnTheClipboard) {
+  const testing_support::ScopedChapterText restored(book_, 3, kChapter3, kChapter3);
+  book_->SetChapterBytes(3, FarWordChapter());
+  ShowReader();
+  OpenChapterByClick(2);
+  bookf->RichEdit1->SetSelStart(3);
+  bookf->RichEdit1->SetSelLength(40);
+  bookf->N1->OnClick(bookf->N1);
+  const QString menu_text = QApplication::clipboard()->mimeData()->text();
+  const QString menu_html = QApplication::clipboard()->mimeData()->html();
+  QApplication::clipboard()->clear();
+  ShownEdit()->setFocus();
+  QTest::keyClick(ShownEdit(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->mimeData()->text(), menu_text);
+  EXPECT_EQ(QApplication::clipboard()->mimeData()->html(), menu_html);
+  EXPECT_FALSE(menu_html.isEmpty());
+}
+
+TEST_F(Reader, ANotesMarkLeadsToItsNoteAndTheNotesNumberBack) {
+  const testing_support::ScopedChapterText restored(book_, 3, kChapter3, kChapter3);
+  book_->SetChapterBytes(3, FarWordChapter());
+  ShowReader();
+  OpenChapterByClick(2);
+  const TextModel& model = bookf->RichEdit1->Model();
+  ASSERT_EQ(model.NoteLinks().size(), 1u);
+  const NoteLink note = model.NoteLinks()[0];
+  ASSERT_GE(note.mark, 0);
+  ASSERT_GT(note.note, note.mark);
+  const QString text = bookf->RichEdit1->Text().toString();
+  EXPECT_EQ(text.mid(note.mark, note.mark_length), QStringLiteral("1"));
+  EXPECT_EQ(text.mid(note.note, note.note_length), QStringLiteral("1"));
+
+  auto centre_of = [](int position, int length) {
+    QTextEdit* edit = ShownEdit();
+    QTextCursor a(edit->document());
+    a.setPosition(bookf->RichEdit1->Model().ToDocumentPosition(position));
+    QTextCursor b(edit->document());
+    b.setPosition(bookf->RichEdit1->Model().ToDocumentPosition(position + length));
+    return QRect(edit->cursorRect(a).topLeft(), edit->cursorRect(b).bottomRight())
+        .normalized()
+        .center();
+  };
+  // Resting on the mark shows the note.
+  QTest::mouseMove(ShownEdit()->viewport(), centre_of(note.mark, note.mark_length));
+  QHelpEvent tip(QEvent::ToolTip, centre_of(note.mark, note.mark_length),
+                 ShownEdit()->viewport()->mapToGlobal(centre_of(note.mark, note.mark_length)));
+  QApplication::sendEvent(ShownEdit()->viewport(), &tip);
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("حاشية Latin word")))
+      << QToolTip::text().toStdString();
+  EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("dir=\"rtl\"")));
+
+  QTest::mouseClick(ShownEdit()->viewport(), Qt::LeftButton, {},
+                    centre_of(note.mark, note.mark_length));
+  EXPECT_EQ(bookf->RichEdit1->SelStart(), note.note);
+  EXPECT_EQ(bookf->RichEdit1->SelText(), QStringLiteral("1 حاشية Latin word"));
+  EXPECT_TRUE(ShownEdit()->viewport()->rect().contains(ShownEdit()->cursorRect()));
+
+  QTest::mouseClick(ShownEdit()->viewport(), Qt::LeftButton, {},
+                    centre_of(note.note, note.note_length));
+  EXPECT_EQ(bookf->RichEdit1->SelStart(), note.mark);
+  EXPECT_EQ(bookf->RichEdit1->SelLength(), note.mark_length);
+
+  // A click elsewhere in the text only places the caret.
+  QTest::mouseClick(ShownEdit()->viewport(), Qt::LeftButton, {}, centre_of(note.mark + 4, 2));
+  EXPECT_EQ(bookf->RichEdit1->SelLength(), 0);
 }
