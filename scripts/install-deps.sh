@@ -15,6 +15,8 @@ test_pkgs=(
   xvfb xauth openbox xdotool xclip x11-utils x11-xkb-utils imagemagick
   cups cups-client cups-bsd cups-ipp-utils printer-driver-cups-pdf poppler-utils
   desktop-file-utils appstream
+  # The package's checker: the built packages must pass it with no error and no warning.
+  lintian
   clang-format python3
   # The publisher's kit: pandoc reads the manuscripts (.docx, .odt, .epub, .html, Markdown)
   # and the LibreOffice that turns them into RTF: only Writer, without a display, and without

@@ -29,6 +29,9 @@ for lib in libqt6widgets6 libqt6gui6 libqt6printsupport6 libqt6webenginewidgets6
            zlib1g qt6-qpa-plugins; do
   grep -q "$lib" <<<"$depends" || fail "the package does not depend on $lib ($depends)"
 done
+# A package a distribution would take: lintian finds no error and no warning in it.
+lintian --no-cfg --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 \
+  || fail "lintian: $(grep -E '^[EW]: ' "$work/lintian.log" || cat "$work/lintian.log")"
 dpkg-deb -c "$deb" >"$work/contents"
 grep -q './usr/bin/quillmere' "$work/contents" || fail "the package lacks the program"
 
@@ -58,7 +61,13 @@ for _ in $(seq 100); do
   [ -n "$found" ] && break
   sleep 0.1
 done
+# A dock matches the window to its desktop entry by the entry's StartupWMClass.
+wm_class=""
+[ -n "$found" ] && wm_class=$(xprop -id "$found" WM_CLASS 2>/dev/null | sed -n 's/.*, "\(.*\)"$/\1/p')
 kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
 [ -n "$found" ] || fail "the installed program showed no splash window"
+startup_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+[ -n "$startup_class" ] && [ "$wm_class" = "$startup_class" ] \
+  || fail "the window's class '$wm_class' is not the desktop entry's StartupWMClass '$startup_class'"
 echo "install test passed"

@@ -80,6 +80,17 @@ QString NetWmName(WindowId window) {
   return name;
 }
 
+QStringList WmClass(WindowId window) {
+  XClassHint hint{nullptr, nullptr};
+  QStringList names;
+  if (XGetClassHint(Connection(), window, &hint)) {
+    names << QString::fromLocal8Bit(hint.res_name) << QString::fromLocal8Bit(hint.res_class);
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+  }
+  return names;
+}
+
 std::vector<unsigned long> FrameExtents(WindowId window) {
   return Property32(window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
 }

@@ -23,6 +23,8 @@ QStringList NetWmState(WindowId window);
 // Deletes a window's _NET_WM_STATE, as the window manager does when it withdraws the window.
 void DeleteNetWmState(WindowId window);
 QString NetWmName(WindowId window);
+// WM_CLASS: the instance and the class name (empty when the window has none).
+QStringList WmClass(WindowId window);
 // _NET_FRAME_EXTENTS: left, right, top, bottom.
 std::vector<unsigned long> FrameExtents(WindowId window);
 // The number of 32-bit values of _NET_WM_ICON (0 when the window has no icon).
