@@ -5,6 +5,7 @@ already in RTF is taken as it stands, as one chapter."""
 
 import io
 import json
+import zlib
 import os
 import pathlib
 import re
@@ -104,6 +105,135 @@ def plain_text(inlines):
     return " ".join("".join(out).split())
 
 
+# A tab inside a line of Markdown or plain text is the author's (verse sets its two halves
+# apart with one); the Markdown reader would make it a space, so it goes through as this mark
+# and comes out as the OpenDocument tab.
+TAB_MARK = "\ue000"
+_TAB = {"t": "RawInline", "c": ["opendocument", "<text:tab/>"]}
+_INNER_TAB_RE = re.compile(r"(?<=\S)([ ]*)\t")
+
+
+def mark_tabs(text):
+    """Markdown with each tab that follows a line's first word replaced by TAB_MARK; a tab in a
+    line's indentation stays, as it shapes lists and code."""
+    return "\n".join(_INNER_TAB_RE.sub(lambda m: m.group(1) + TAB_MARK, line)
+                     for line in text.split("\n"))
+
+
+def _with_tabs(text):
+    inlines = []
+    for number, part in enumerate(text.split(TAB_MARK)):
+        if number:
+            inlines.append(dict(_TAB))
+        if part:
+            inlines.append({"t": "Str", "c": part})
+    return inlines
+
+
+def restore_tabs(node):
+    """Turns every TAB_MARK in the tree's text back into a tab."""
+    if isinstance(node, dict):
+        for value in node.values():
+            restore_tabs(value)
+    elif isinstance(node, list):
+        at = 0
+        while at < len(node):
+            item = node[at]
+            if isinstance(item, dict) and item.get("t") == "Str" and TAB_MARK in item["c"]:
+                parts = _with_tabs(item["c"])
+                node[at:at + 1] = parts
+                at += len(parts)
+                continue
+            restore_tabs(item)
+            at += 1
+
+
+def _classes(node):
+    return node["c"][0][1] if node.get("t") in ("Div", "Link", "Span") else []
+
+
+def _attributes(node):
+    return dict(node["c"][0][2]) if node.get("t") in ("Div", "Link", "Span") else {}
+
+
+def _is_note_list(node):
+    return node.get("t") == "Div" and (
+        "footnotes" in _classes(node) or _attributes(node).get("role") == "doc-endnotes")
+
+
+def gather_notes(blocks):
+    """Notes written as a web page writes them (a numbered reference linking to a list at the
+    end of the document) become the document's own notes, each where its reference was."""
+    notes = {}
+
+    def collect(node):
+        if node["t"] == "Div" and node["c"][0][0]:
+            notes[node["c"][0][0]] = node["c"][1]
+
+    lists = []
+    _walk(blocks, lambda node: lists.append(node) if _is_note_list(node) else None)
+    if not lists:
+        return blocks
+    for found in lists:
+        _walk(found["c"][1], collect)
+    # The way back from a note to its reference goes.
+    for body in notes.values():
+        _drop_inlines(body, lambda n: n.get("t") == "Link" and (
+            "footnote-back" in _classes(n) or _attributes(n).get("role") == "doc-backlink"))
+
+    def is_reference(node):
+        return (node.get("t") == "Link" and node["c"][2][0].startswith("#") and
+                node["c"][2][0][1:] in notes)
+
+    def replace(node):
+        if isinstance(node, list):
+            for at, item in enumerate(node):
+                if isinstance(item, dict) and is_reference(item):
+                    node[at] = {"t": "Note", "c": notes[item["c"][2][0][1:]]}
+                else:
+                    replace(item)
+        elif isinstance(node, dict):
+            for value in node.values():
+                replace(value)
+
+    kept = [b for b in blocks if not _is_note_list(b)]
+    replace(kept)
+    return kept
+
+
+def _drop_inlines(node, unwanted):
+    if isinstance(node, list):
+        node[:] = [n for n in node if not (isinstance(n, dict) and unwanted(n))]
+        for n in node:
+            _drop_inlines(n, unwanted)
+    elif isinstance(node, dict):
+        for value in node.values():
+            _drop_inlines(value, unwanted)
+
+
+def unwrap_sections(blocks):
+    """The blocks with every top-level division (a web page's or a book's sections) opened, so
+    that their headings can cut chapters."""
+    out = []
+    for block in blocks:
+        if block.get("t") == "Div":
+            out.extend(unwrap_sections(block["c"][1]))
+        else:
+            out.append(block)
+    return out
+
+
+def is_empty(block):
+    """True for a block that shows nothing: an anchor, an empty paragraph."""
+    if block.get("t") in ("Null", "HorizontalRule"):
+        return True
+    shown = []
+    _walk(block, lambda n: shown.append(n) if n["t"] in ("Str", "Image", "Table", "Note", "Code",
+                                                         "CodeBlock", "RawBlock") and
+          (n["t"] != "Str" or n["c"].strip()) else None)
+    return not shown
+
+
 def _header(level, text):
     return {"t": "Header", "c": [level, ["", [], []], [{"t": "Str", "c": text}]]}
 
@@ -112,14 +242,14 @@ def text_tree(text, path):
     """A plain-text manuscript as a tree: a line is a paragraph; '# ' and '## ' open headings."""
     blocks = []
     for line in text.replace("\r\n", "\n").replace("\r", "\n").split("\n"):
-        line = line.strip()
+        line = line.strip(" \t\f\v")
         if not line:
             continue
         m = re.match(r"^(#{1,2}) (.+)$", line)
         if m:
             blocks.append(_header(len(m.group(1)), m.group(2).strip()))
         else:
-            blocks.append({"t": "Para", "c": [{"t": "Str", "c": line}]})
+            blocks.append({"t": "Para", "c": _with_tabs(line.replace("\t", TAB_MARK))})
     return blocks
 
 
@@ -135,11 +265,11 @@ def split(blocks, level, source):
         chapters[-1].append(block)
     result = []
     for part in chapters:
+        while part and part[0].get("t") != "Header" and is_empty(part[0]):
+            part.pop(0)  # anchors and blank lines before the heading
         if not part:
             continue
         if part[0].get("t") != "Header":
-            if not any(b.get("t") != "Null" for b in part):
-                continue
             part.insert(0, _header(1, title_from_name(source)))
         title = plain_text(part[0]["c"][2]) or title_from_name(source)
         result.append((title, part))
@@ -159,6 +289,23 @@ def _check_zip(data, name):
         raise KitError(f"{name}: unpacks to more than {safeio.megabytes(UNPACKED_LIMIT)}, more "
                        "than the kit takes for one manuscript")
     return archive
+
+
+# The marks by which an EPUB says that a link is a note's reference, and a list its notes: the
+# reader of EPUB drops such references, the reader of web pages takes them as they are.
+_NOTE_MARKS_RE = re.compile(rb'\sepub:type="(?:noteref|footnotes?|endnotes?|rearnotes?)"')
+
+
+def _plain_note_marks(archive):
+    """The EPUB again, with its pages' note marks taken out."""
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as copy:
+        for info in archive.infolist():
+            data = archive.read(info)
+            if info.filename.lower().endswith((".xhtml", ".html", ".htm")):
+                data = _NOTE_MARKS_RE.sub(b"", data)
+            copy.writestr(info, data)
+    return out.getvalue()
 
 
 def _xml_counts(archive, kind):
@@ -201,13 +348,23 @@ class Manuscript:
             raise KitError(f"{self.path}: no such chapter file")
         self.data = safeio.read_regular(self.path, safeio.MANUSCRIPT_LIMIT)
         self.before = None  # Counts of the word processor's own file, where it has them
+        self.reader = READERS[self.kind]
         if self.kind in ZIPPED:
             archive = _check_zip(self.data, str(self.path))
-            if self.kind in (".docx", ".odt"):
-                self.before = _xml_counts(archive, self.kind)
+            try:
+                if self.kind in (".docx", ".odt"):
+                    self.before = _xml_counts(archive, self.kind)
+                epub = _plain_note_marks(archive) if self.kind == ".epub" else None
+            except (zipfile.BadZipFile, zlib.error, NotImplementedError, EOFError) as e:
+                raise KitError(f"{self.path}: cannot be unpacked ({e})") from None
         self.copy = work / "in" / f"{index}{self.kind}"
         self.copy.parent.mkdir(exist_ok=True)
-        self.copy.write_bytes(self.data)
+        if READERS[self.kind] == "commonmark_x":
+            self.copy.write_text(mark_tabs(self._text()), encoding="utf-8")
+        elif self.kind == ".epub":
+            self.copy.write_bytes(epub)
+        else:
+            self.copy.write_bytes(self.data)
         self.media = work / "media" / str(index)
         self.work = work
 
@@ -215,7 +372,7 @@ class Manuscript:
         """The manuscript's blocks and the pandoc API version of the tree."""
         if self.kind == ".txt":
             return text_tree(self._text(), self.path), None
-        command = [tools.pandoc(), "--sandbox", "-f", READERS[self.kind], "-t", "json",
+        command = [tools.pandoc(), "--sandbox", "-f", self.reader, "-t", "json",
                    str(self.copy)]
         if self.kind in ZIPPED:
             self.media.mkdir(parents=True, exist_ok=True)
@@ -225,8 +382,10 @@ class Manuscript:
             doc = json.loads(out[out.index("{"):])
         except ValueError:
             raise KitError(f"{self.path}: pandoc gave no document for it") from None
-        self._own_pictures(doc["blocks"])
-        return doc["blocks"], doc.get("pandoc-api-version")
+        blocks = unwrap_sections(gather_notes(doc["blocks"]))
+        self._own_pictures(blocks)
+        restore_tabs(blocks)
+        return blocks, doc.get("pandoc-api-version")
 
     def _text(self):
         data = self.data
@@ -259,8 +418,10 @@ class Manuscript:
                 node["c"][2][0] = str(copy)
 
     def _picture(self, target, copy):
+        if target.startswith("data:"):
+            return target  # inside the manuscript itself, which is bounded
         if re.match(r"^[a-zA-Z][a-zA-Z0-9+.-]*:", target) and not target.startswith("file:"):
-            return None  # a web address or a data: address pandoc did not take in
+            return None  # a web address: the kit fetches nothing
         target = target.removeprefix("file://")
         if self.kind in ZIPPED:
             path = pathlib.Path(target)
@@ -295,6 +456,16 @@ def convert(sources, split_at, work):
         tools.libreoffice()
         tools.pandoc()
     files = [Manuscript(s, i, work) for i, s in enumerate(sources, 1)]
+    # pandoc reads an OpenDocument table's heading row as empty: LibreOffice rewrites such
+    # manuscripts as Word documents first, all in one run.
+    opendocuments = [m for m in files if m.kind == ".odt"]
+    if opendocuments:
+        _office(work, [m.copy for m in opendocuments], "docx:MS Word 2007 XML", work / "in",
+                "LibreOffice reading the OpenDocument manuscripts")
+        for m in opendocuments:
+            m.copy, m.reader = m.copy.with_suffix(".docx"), "docx"
+            if not m.copy.is_file():
+                raise KitError(f"{m.path}: LibreOffice could not read it")
     chapters, record, pending = [], [], []
     for m in files:
         first = len(chapters) + 1
@@ -333,14 +504,20 @@ def convert(sources, split_at, work):
 
 
 def _office_to_rtf(documents, out, work):
+    _office(work, documents, "rtf:Rich Text Format", out,
+            "LibreOffice converting the chapters to RTF")
+
+
+def _office(work, documents, target, out, what):
     office = tools.libreoffice()
     # A profile of its own, so a LibreOffice the publisher has open does not take the job.
     profile = work / "office-profile"
     env = dict(os.environ, HOME=str(work / "office-home"))
+    empty = work / "empty"
+    empty.mkdir(exist_ok=True)
     runner.run([office, f"-env:UserInstallation={profile.as_uri()}", "--headless", "--norestore",
-                "--convert-to", "rtf:Rich Text Format", "--outdir", str(out),
-                *map(str, documents)], "LibreOffice converting the chapters to RTF",
-               cwd=work / "empty", env=env)
+                "--convert-to", target, "--outdir", str(out), *map(str, documents)], what,
+               cwd=empty, env=env)
 
 
 def remove(path):

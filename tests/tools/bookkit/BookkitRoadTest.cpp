@@ -1,0 +1,321 @@
+// A publisher's road per manuscript format: one small source with a picture, a table, a list, a
+// link, italic and a note, written at test time as .docx, .odt, .epub, .html and .md (and a plain
+// text), goes through bookkit new as one book; each chapter holds what its manuscript held, read
+// back by the reader's own text dump and from the RTF's control words. The check then names a
+// picture the chapter lost, a whole-book manuscript becomes a chapter per heading, and the
+// characters outside Windows-1256 and a tab stay.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <iterator>
+#include <memory>
+
+namespace {
+
+const QString kSource = QStringLiteral(QUILLMERE_SOURCE_DIR);
+const QString kTools = QStringLiteral(QUILLMERE_TOOLS_DIR);
+
+const QStringList kNames = {
+    QStringLiteral("--title"),      QStringLiteral("دفتر الرحلة"),
+    QStringLiteral("--author"),     QStringLiteral("سلمى نور"),
+    QStringLiteral("--publisher"),  QStringLiteral("دار الورق"),
+    QStringLiteral("--maintainer"), QStringLiteral("Salma Nour <salma@example.org>")};
+
+bool WriteBytes(const QString& path, const QByteArray& data) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct KitRun {
+  int exit_code = -1;
+  QString out, err;
+};
+
+KitRun Execute(const QString& program, const QStringList& args, const QString& cwd = {}) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("BOOKKIT_TOOLS"), kTools);
+  p.setProcessEnvironment(env);
+  if (!cwd.isEmpty()) p.setWorkingDirectory(cwd);
+  p.start(program, args);
+  KitRun run;
+  if (!p.waitForFinished(300000)) return run;
+  run.exit_code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  run.out = QString::fromUtf8(p.readAllStandardOutput());
+  run.err = QString::fromUtf8(p.readAllStandardError());
+  return run;
+}
+
+KitRun Kit(const QStringList& args, const QString& cwd = {}) {
+  return Execute(QStringLiteral(QUILLMERE_PYTHON),
+                 QStringList{kSource + QStringLiteral("/tools/bookkit/bookkit")} + args, cwd);
+}
+
+// The chapter as the reader holds it.
+QString Text(const QString& rtf) { return Execute(kTools + QStringLiteral("/rtftext"), {rtf}).out; }
+
+// The manuscript's source, in Markdown: every thing the reader shows, with words to find them by.
+QByteArray Markdown(const QString& heading) {
+  return (QStringLiteral("# ") + heading +
+          QStringLiteral(
+              "\n\nفي الطريق كلمة *slanted* ورابط [link words](https://example.org/road) "
+              "وحاشية.[^1]\n\n"
+              "![map](map.png)\n\n"
+              "- first item\n- second item\n\n"
+              "| cell-a | cell-b |\n|---|---|\n| cell-c | cell-d |\n\n"
+              "[^1]: note words here.\n"))
+      .toUtf8();
+}
+
+struct Road {
+  const char* format;   // the manuscript's name ending
+  const char* heading;  // its chapter's title
+  bool rich;            // holds the picture, table, list, link, italic and note
+};
+
+void PrintTo(const Road& r, std::ostream* os) { *os << r.format; }
+
+const Road kRoads[] = {
+    {"docx", "طريق docx", true}, {"odt", "طريق odt", true}, {"epub", "طريق epub", true},
+    {"html", "طريق html", true}, {"md", "طريق md", true},   {"txt", "طريق txt", false},
+};
+
+// One book made of every road's manuscript, made once for the whole run: LibreOffice converts
+// all of them at once.
+class RoadBook : public testing::Environment {
+ public:
+  void SetUp() override {
+    dir = std::make_unique<QTemporaryDir>();
+    const QString ms = dir->filePath(QStringLiteral("manuscript"));
+    QDir().mkpath(ms);
+    QImage map(24, 16, QImage::Format_RGB888);
+    map.fill(QColor(30, 90, 160));
+    map.save(ms + QStringLiteral("/map.png"), "PNG");
+    QStringList files;
+    for (const Road& road : kRoads) {
+      const QString format = QString::fromUtf8(road.format);
+      const QString name = QStringLiteral("road.") + format;
+      files << name;
+      const QString heading = QString::fromUtf8(road.heading);
+      if (!road.rich) {
+        WriteBytes(ms + u'/' + name, (QStringLiteral("# ") + heading +
+                                      QStringLiteral("\nسطر فيه ā و ٱ\tوبعد الجدولة كلام.\n"))
+                                         .toUtf8());
+        continue;
+      }
+      QByteArray source = Markdown(heading);
+      if (format == u"md") {
+        source += QStringLiteral("\nحروف ā و ٱ\tوبعد الجدولة.\n").toUtf8();
+        WriteBytes(ms + u'/' + name, source);
+        continue;
+      }
+      const QString md = QStringLiteral("source-") + format + QStringLiteral(".md");
+      WriteBytes(ms + u'/' + md, source);
+      QStringList args{QStringLiteral("-f"), QStringLiteral("commonmark_x"), md,
+                       QStringLiteral("-o"), name};
+      if (format == u"html") args << QStringLiteral("-s");
+      if (format == u"epub") args << QStringLiteral("--metadata") << QStringLiteral("title=road");
+      made &= Execute(QStringLiteral("pandoc"), args, ms).exit_code == 0;
+    }
+    book = dir->filePath(QStringLiteral("book"));
+    result = Kit(QStringList{QStringLiteral("new"), book} + kNames + files, ms);
+  }
+  void TearDown() override { dir.reset(); }
+
+  std::unique_ptr<QTemporaryDir> dir;
+  QString book;
+  KitRun result;
+  bool made = true;
+};
+
+RoadBook* const kBook = static_cast<RoadBook*>(testing::AddGlobalTestEnvironment(new RoadBook));
+
+class BookkitRoadTest : public testing::TestWithParam<Road> {
+ protected:
+  static QString Chapter() {
+    for (int i = 0; i < static_cast<int>(std::size(kRoads)); ++i) {
+      if (qstrcmp(kRoads[i].format, GetParam().format) == 0) {
+        return kBook->book + QStringLiteral("/RTF/TRIAL%1.rtf").arg(i + 1);
+      }
+    }
+    return {};
+  }
+};
+
+// True when the word lies in a group whose formatting turns italic on.
+bool Italic(const QByteArray& rtf, const QByteArray& word) {
+  const qsizetype at = rtf.indexOf(word);
+  if (at < 0) return false;
+  const qsizetype open = rtf.lastIndexOf('{', at);
+  static const QRegularExpression kItalic(QStringLiteral("\\\\a?i(?![a-z0-9])"));
+  return kItalic.match(QString::fromLatin1(rtf.mid(open, at - open))).hasMatch();
+}
+
+TEST_P(BookkitRoadTest, TheChapterHoldsWhatItsManuscriptHeld) {
+  ASSERT_TRUE(kBook->made) << "pandoc made no manuscript";
+  ASSERT_EQ(kBook->result.exit_code, 0) << kBook->result.err.toStdString();
+  const QString text = Text(Chapter());
+  const QByteArray rtf = ReadAll(Chapter());
+  EXPECT_EQ(text.section(QStringLiteral("\r\n"), 0, 0), QString::fromUtf8(GetParam().heading));
+  if (!GetParam().rich) {
+    EXPECT_TRUE(text.contains(QStringLiteral("سطر فيه ā و ٱ\tوبعد الجدولة كلام.")))
+        << text.toStdString();
+    return;
+  }
+  for (const char* words : {"slanted", "link words", "first item", "second item", "cell-a",
+                            "cell-d", "note words here."}) {
+    EXPECT_TRUE(text.contains(QString::fromUtf8(words))) << words << " in\n" << text.toStdString();
+  }
+  EXPECT_TRUE(Italic(rtf, "slanted"));
+  EXPECT_TRUE(rtf.contains("HYPERLINK \"https://example.org/road\""));
+  EXPECT_TRUE(rtf.contains("\\footnote"));
+  EXPECT_TRUE(rtf.contains("\\trowd") && rtf.contains("\\cell"));
+  EXPECT_TRUE(rtf.contains("\\listtext") && rtf.contains("\\ls"));
+  EXPECT_TRUE(rtf.contains("\\pngblip")) << "the picture, as a PNG the reader draws";
+  if (qstrcmp(GetParam().format, "md") == 0) {
+    // Outside Windows-1256 and kept, as the tab between the halves of a line.
+    EXPECT_TRUE(text.contains(QStringLiteral("حروف ā و ٱ\tوبعد الجدولة."))) << text.toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, BookkitRoadTest, testing::ValuesIn(kRoads),
+                         [](const testing::TestParamInfo<Road>& info) {
+                           return std::string(info.param.format);
+                         });
+
+// The same book, checked whole and then with a picture taken out of one chapter.
+TEST(BookkitRoadCheck, PassesTheBookAndNamesAPictureItLost) {
+  ASSERT_EQ(kBook->result.exit_code, 0) << kBook->result.err.toStdString();
+  const QString& book_ = kBook->book;
+  const KitRun whole = Kit({QStringLiteral("check"), book_});
+  EXPECT_EQ(whole.exit_code, 0) << whole.out.toStdString();
+  EXPECT_TRUE(whole.out.endsWith(book_ + QStringLiteral(": a complete book, ready to build\n")))
+      << whole.out.toStdString();
+
+  // The docx chapter (the first) without its picture; a metafile in place of the odt's PNG.
+  const QString first = book_ + QStringLiteral("/RTF/TRIAL1.rtf");
+  const QByteArray original = ReadAll(first);
+  QByteArray rtf = original;
+  const qsizetype start = rtf.indexOf("{\\*\\shppict");
+  ASSERT_GE(start, 0);
+  qsizetype end = start, depth = 0;
+  do {
+    if (rtf[end] == '{') ++depth;
+    if (rtf[end] == '}') --depth;
+    ++end;
+  } while (depth > 0 && end < rtf.size());
+  rtf.remove(start, end - start);
+  ASSERT_TRUE(WriteBytes(first, rtf));
+  const QString second = book_ + QStringLiteral("/RTF/TRIAL2.rtf");
+  const QByteArray odt = ReadAll(second);
+  ASSERT_TRUE(WriteBytes(second, QByteArray(odt).replace("\\pngblip", "\\wmetafile8")));
+
+  const KitRun lossy = Kit({QStringLiteral("check"), book_});
+  WriteBytes(first, original);
+  WriteBytes(second, odt);
+  EXPECT_EQ(lossy.exit_code, 1);
+  const QStringList lines = lossy.out.split(u'\n', Qt::SkipEmptyParts)
+                                .filter(QRegularExpression(QStringLiteral(": not shown: |^/")));
+  EXPECT_EQ(lines,
+            (QStringList{
+                QStringLiteral("RTF/TRIAL2.rtf: not shown: 1 picture of a kind the reader does "
+                               "not draw (WMF 1); it draws PNG and JPEG pictures"),
+                QStringLiteral("RTF/TRIAL1.rtf: not shown: 1 of 1 picture lost in the "
+                               "conversion of road.docx"),
+                QStringLiteral("RTF/TRIAL2.rtf: not shown: 1 of 1 picture lost in the "
+                               "conversion of road.odt"),
+                book_ + QStringLiteral(": the reader will not show all of the manuscript (3 "
+                                       "losses); add --accept-losses to take it as it is"),
+            }))
+      << lossy.out.toStdString();
+  // Taken as it is when the publisher says so; new printed the same list as it made the book.
+  WriteBytes(first, rtf);
+  const KitRun accepted = Kit({QStringLiteral("check"), book_, QStringLiteral("--accept-losses")});
+  WriteBytes(first, original);
+  EXPECT_EQ(accepted.exit_code, 0) << accepted.out.toStdString();
+  EXPECT_TRUE(
+      accepted.out.contains(QStringLiteral("RTF/TRIAL1.rtf: not shown: 1 of 1 picture "
+                                           "lost in the conversion of road.docx")));
+}
+
+struct Split {
+  const char* name;
+  const char* format;
+  QStringList options;
+  QStringList titles;  // the contents list
+};
+
+void PrintTo(const Split& s, std::ostream* os) { *os << s.name; }
+
+const Split kSplits[] = {
+    {"WordDocumentAtItsFirstLevelHeadings",
+     "docx",
+     {},
+     {QStringLiteral("المدخل"), QStringLiteral("الرحلة"), QStringLiteral("الخاتمة")}},
+    {"MarkdownAtTheSecondLevelToo",
+     "md",
+     {QStringLiteral("--split-at"), QStringLiteral("2")},
+     {QStringLiteral("المدخل"), QStringLiteral("الرحلة"), QStringLiteral("في الطريق"),
+      QStringLiteral("الخاتمة")}},
+    {"MarkdownKeptWhole",
+     "md",
+     {QStringLiteral("--split-at"), QStringLiteral("none")},
+     {QStringLiteral("المدخل")}},
+};
+
+class BookkitSplitTest : public testing::TestWithParam<Split> {};
+
+TEST_P(BookkitSplitTest, AWholeBookBecomesAChapterPerHeading) {
+  QTemporaryDir dir;
+  const QByteArray book =
+      "# المدخل\n\nكلام المدخل.\n\n# الرحلة\n\nأول الرحلة.[^1]\n\n## في الطريق\n\nكلام "
+      "الطريق.\n\n# الخاتمة\n\nآخر الكلام.\n\n[^1]: حاشية الرحلة.\n";
+  const QString name = QStringLiteral("book.") + QString::fromUtf8(GetParam().format);
+  ASSERT_TRUE(WriteBytes(dir.filePath(QStringLiteral("book.md")), book));
+  if (name != u"book.md") {
+    ASSERT_EQ(Execute(QStringLiteral("pandoc"),
+                      {QStringLiteral("-f"), QStringLiteral("commonmark_x"),
+                       QStringLiteral("book.md"), QStringLiteral("-o"), name},
+                      dir.path())
+                  .exit_code,
+              0);
+  }
+  const QString folder = dir.filePath(QStringLiteral("out"));
+  const KitRun made = Kit(
+      QStringList{QStringLiteral("new"), folder} + kNames + GetParam().options + QStringList{name},
+      dir.path());
+  ASSERT_EQ(made.exit_code, 0) << made.err.toStdString();
+  // Each chapter opens with its heading; the check below holds the contents list to them.
+  const QStringList& expected = GetParam().titles;
+  const QStringList rtf = QDir(folder + QStringLiteral("/RTF")).entryList(QDir::Files, QDir::Name);
+  EXPECT_EQ(rtf.size(), expected.size());
+  for (int n = 1; n <= expected.size(); ++n) {
+    const QString text = Text(folder + QStringLiteral("/RTF/TRIAL%1.rtf").arg(n));
+    EXPECT_EQ(text.section(QStringLiteral("\r\n"), 0, 0), expected[n - 1]) << n;
+  }
+  // The note goes with the chapter of its heading.
+  const int journey = static_cast<int>(expected.indexOf(QStringLiteral("الرحلة")));
+  if (journey >= 0) {
+    EXPECT_TRUE(Text(folder + QStringLiteral("/RTF/TRIAL%1.rtf").arg(journey + 1))
+                    .contains(QStringLiteral("حاشية الرحلة.")));
+  }
+  const KitRun checked = Kit({QStringLiteral("check"), folder});
+  EXPECT_EQ(checked.exit_code, 0) << checked.out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, BookkitSplitTest, testing::ValuesIn(kSplits),
+                         [](const testing::TestParamInfo<Split>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
