@@ -24,6 +24,9 @@ test_pkgs=(
   pandoc libreoffice-writer-nogui
   # The toolkit's Wayland platform: installed, it shows that the reader still runs on X11.
   qt6-wayland
+  # A screen reader's view of the program: the accessibility bus, a session bus to run it on
+  # and Debian's AT-SPI client for Python.
+  dbus-daemon dbus-bin at-spi2-core python3-pyatspi
 )
 
 pkgs=("${build_pkgs[@]}")

@@ -9,6 +9,7 @@
 #include <QStyledItemDelegate>
 #include <cmath>
 
+#include "platform/controls/ListBoxWidget.h"
 #include "platform/core/Application.h"
 #include "platform/core/Form.h"
 
@@ -96,7 +97,9 @@ QString TListBoxItems::operator[](int index) const {
 }
 
 TListBox::TListBox(TForm* owner, const QString& name)
-    : TControl(owner, name), list_(std::make_unique<QListWidget>(owner->Widget())), items_(this) {
+    : TControl(owner, name),
+      list_(std::make_unique<ListBoxWidget>(this, owner->Widget())),
+      items_(this) {
   press_watch_.owner = this;
   list_->setObjectName(name);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -146,6 +149,15 @@ void TListBox::SetItemIndex(int index) {
     list_->setCurrentRow(index);
   }
   changing_by_code_ = false;
+}
+
+void TListBox::ChooseItem(int index, bool open) {
+  if (index < 0 || index >= list_->count()) return;
+  if (list_->currentRow() == index)
+    Fire(OnClick, static_cast<TObject*>(this));
+  else
+    list_->setCurrentRow(index);  // raises OnClick as a change by the user
+  if (open) Fire(OnDblClick, static_cast<TObject*>(this));
 }
 
 void TListBox::SetItemHeight(int height) {

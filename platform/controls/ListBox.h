@@ -43,6 +43,9 @@ class TListBox : public TControl {
   void SetFlat(bool flat);
   void SetColor(TColor color) override;
   void SetBiDiMode(TBiDiMode mode) override;
+  // What the user's choice of a line does: it becomes the selected line (OnClick when it
+  // changes or is chosen again), and with open it is opened too (OnDblClick).
+  void ChooseItem(int index, bool open);
 
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;

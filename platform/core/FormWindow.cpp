@@ -1,5 +1,6 @@
 #include "platform/core/FormWindow.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QShowEvent>
@@ -20,8 +21,22 @@ TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons butto
   return shift;
 }
 
+namespace {
+
+// A form is a window to assistive technology (a frame, announced by its name), not a pane.
+QAccessibleInterface* FormWindowAccessibleFactory(const QString&, QObject* object) {
+  if (auto* window = qobject_cast<FormWindow*>(object))
+    return new QAccessibleWidget(window, QAccessible::Window);
+  return nullptr;
+}
+
+}  // namespace
+
 FormWindow::FormWindow(TForm* form) : QWidget(nullptr, Qt::Window), form_(form) {
   setMouseTracking(true);
+  static const bool factory_installed =
+      (QAccessible::installFactory(FormWindowAccessibleFactory), true);
+  (void)factory_installed;
 }
 
 // The toolkit rounds a widget's event position to whole pixels; the position in the window keeps
