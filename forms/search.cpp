@@ -75,7 +75,13 @@ Tsearchf::Tsearchf() : TSkinnedForm(QStringLiteral("searchf")) {
   ListBox1->SetAccessible(QStringLiteral("نتائج البحث"),
                           QStringLiteral("موضع في الكتاب في كل سطر، يُفتح بالمسافة أو بنقرتين"));
   SetAccessibleName(QStringLiteral("نافذة البحث"));
-  CloseOnEscape(Label1);
+  // Escape stops a search under way, its hits so far listed; otherwise it closes the window.
+  BindKey(QKeySequence(Qt::Key_Escape), [this](TObject*) {
+    if (searching_)
+      stop_asked_ = true;
+    else
+      Label1->Click();
+  });
 
   Panel1 = new TPanel(this, QStringLiteral("Panel1"));
   Panel1->SetBounds(20, 74, 601, 142);
@@ -103,7 +109,6 @@ void Tsearchf::FormShow(TObject*) {
 void Tsearchf::Button1Click(TObject*) { Search(); }
 
 void Tsearchf::FormKeyDown(TObject*, Word& Key, TShiftState) {
-  if (Key == VK_ESCAPE && searching_) stop_asked_ = true;
   if (Key != VK_RETURN) return;
   Search();
 }
