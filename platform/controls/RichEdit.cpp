@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QFont>
 #include <QMimeData>
 #include <QScrollBar>
@@ -118,6 +119,7 @@ struct TRichEdit::Impl {
   void FillThrough(int position);
   void StopStream();
   void SettleWhenHidden();
+  void OpenLink(const QString& target);
 };
 
 QWidget* TRichEdit::Impl::MakeEditor(QWidget* parent) {
@@ -130,12 +132,22 @@ QWidget* TRichEdit::Impl::MakeEditor(QWidget* parent) {
   edit->before_key = [this] { FillThrough(std::numeric_limits<int>::max()); };
   edit->zoom = [this](int steps) { SetZoom(steps == 0 ? 100 : SteppedZoom(zoom, steps)); };
   edit->copy_data = [this] { return SelectionData(); };
+  // Notes lead to their marks and back; links to an address or a place in the chapter.
   edit->link_at = [this](QPoint point) {
     bool on_number = false;
-    return NoteAt(point, &on_number) >= 0;
+    return NoteAt(point, &on_number) >= 0 || !edit->anchorAt(point).isEmpty();
   };
-  edit->link_tip = [this](QPoint point) { return NoteTip(point); };
-  edit->follow = [this](QPoint point) { return FollowNote(point); };
+  edit->link_tip = [this](QPoint point) {
+    const QString tip = NoteTip(point);
+    return tip.isEmpty() ? edit->anchorAt(point).toHtmlEscaped() : tip;
+  };
+  edit->follow = [this](QPoint point) {
+    if (FollowNote(point)) return true;
+    const QString target = edit->anchorAt(point);
+    if (target.isEmpty()) return false;
+    OpenLink(target);
+    return true;
+  };
   QObject::connect(edit, &QTextEdit::cursorPositionChanged, [this] { TakeSelectionFromView(); });
   QObject::connect(edit, &QTextEdit::selectionChanged, [this] { TakeSelectionFromView(); });
   return edit;
@@ -308,6 +320,26 @@ void TRichEdit::Impl::StreamStep() {
     if (filling->Done()) filling.reset();
   }
   if (!reading && !filling) stream_timer.stop();
+}
+
+// A place in the document is shown with the caret at its start; an address goes to the
+// desktop's browser (or mail program), which fetches it: the program itself never does. Only
+// the schemes of the web and of mail are handed on, never a local file or a program's scheme.
+void TRichEdit::Impl::OpenLink(const QString& target) {
+  if (target.startsWith(QLatin1Char('#'))) {
+    FinishReading();
+    const auto found = model.Bookmarks().find(target.mid(1).toStdU16String());
+    if (found == model.Bookmarks().end()) return;
+    sel_start = found->second;
+    sel_length = 0;
+    ShowSelection(true);
+    return;
+  }
+  const QUrl url(target, QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+                        scheme == QLatin1String("mailto")))
+    QDesktopServices::openUrl(url);
 }
 
 void TRichEdit::Impl::FinishReading() {

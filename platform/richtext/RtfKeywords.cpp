@@ -41,7 +41,7 @@ constexpr std::array kKeywords = {
     T("b", A::kBold),
     D("background"),
     D("bkmkend"),
-    D("bkmkstart"),
+    D("bkmkstart", A::kBookmark),
     V("blue", A::kBlue),
     S("bullet", u'\u2022'),
     V("cb", A::kHighlight),
@@ -58,10 +58,12 @@ constexpr std::array kKeywords = {
     D("defchp"),
     V("deff", A::kDefaultFont),
     D("defpap"),
+    C("dibitmap", A::kPictureOther),
     V("dn", A::kLower),
     D("do"),
     D("docvar"),
     S("emdash", u'\u2014'),
+    C("emfblip", A::kPictureOther),
     S("emspace", u'\u2003'),
     S("endash", u'\u2013'),
     S("enspace", u'\u2002'),
@@ -69,6 +71,7 @@ constexpr std::array kKeywords = {
     D("falt"),
     V("fcharset", A::kFontCharset),
     V("fi", A::kFirstIndent),
+    C("field", A::kField),
     D("filetbl"),
     D("fldinst", A::kFieldInstruction),
     D("fldrslt", A::kFieldResult),
@@ -92,6 +95,7 @@ constexpr std::array kKeywords = {
     V("highlight", A::kHighlight),
     T("i", A::kItalic),
     D("info"),
+    C("jpegblip", A::kPictureJpeg),
     D("latentstyles"),
     S("ldblquote", u'\u201C'),
     D("levelnumbers"),
@@ -105,6 +109,7 @@ constexpr std::array kKeywords = {
     S("ltrmark", u'\u200E'),
     C("ltrpar", A::kLtrParagraph),
     C("mac", A::kCharsetMac),
+    C("macpict", A::kPictureOther),
     D("mmathPr"),
     C("nestcell", A::kCell),
     C("nestrow", A::kRow),
@@ -113,14 +118,24 @@ constexpr std::array kKeywords = {
     D("nonshppict"),
     C("nosupersub", A::kNoSuperSub),
     D("object"),
+    C("page", A::kPageBreak),
+    C("pagebb", A::kPageBreakBefore),
     C("par", A::kParagraph),
     C("pard", A::kParagraphDefaults),
     C("pc", A::kCharsetPc),
     C("pca", A::kCharsetPca),
     D("pgdsctbl"),
-    D("pict"),
+    V("pich", A::kPictureHeight),
+    V("pichgoal", A::kPictureGoalHeight),
+    V("picscalex", A::kPictureScaleX),
+    V("picscaley", A::kPictureScaleY),
+    D("pict", A::kPicture),
+    V("picw", A::kPictureWidth),
+    V("picwgoal", A::kPictureGoalWidth),
     C("plain", A::kPlain),
+    C("pmmetafile", A::kPictureOther),
     D("pn"),
+    C("pngblip", A::kPicturePng),
     D("pnseclvl"),
     D("pntxta"),
     D("pntxtb"),
@@ -147,7 +162,12 @@ constexpr std::array kKeywords = {
     C("sect", A::kParagraph),
     D("shp"),
     D("shpinst"),
+    D("shppict", A::kPictureGroup),
     D("shprslt"),
+    V("sl", A::kLineSpacing),
+    V("slmult", A::kLineMultiple),
+    T("strike", A::kStrike),
+    T("striked", A::kStrike),
     D("stylesheet"),
     T("sub", A::kSubscript),
     T("super", A::kSuperscript),
@@ -171,7 +191,9 @@ constexpr std::array kKeywords = {
     V("up", A::kRaise),
     D("userprops"),
     T("v", A::kHidden),
+    C("wbitmap", A::kPictureOther),
     D("wgrffmtfilter"),
+    C("wmetafile", A::kPictureOther),
     D("xe"),
     D("xmlnstbl"),
     S("zwj", u'\u200D'),
@@ -195,14 +217,21 @@ constexpr std::uint64_t PrefixOf(std::string_view s) {
 // The slot of a word: its prefix and length multiplied, top bits. The multiplier was chosen by
 // a search so that no two words of the table share a slot (the index below fails to compile
 // if a new word collides: search again, or grow the index).
-constexpr std::size_t kSlotsLog2 = 10;
+constexpr std::size_t kSlotsLog2 = 11;
 constexpr std::size_t kSlots = std::size_t{1} << kSlotsLog2;
-constexpr std::uint64_t kMultiplier = 0xe60e89a550065cbbull;
+constexpr std::uint64_t kMultiplier = 0x10afcf48151d6e51ull;
 static_assert(kKeywords.size() < 255, "slots hold a keyword's place in one byte");
 
-constexpr std::size_t SlotOf(std::uint64_t prefix, std::size_t length) {
+// Words longer than eight letters that differ only at the end (picscalex, picscaley) are told
+// apart by their last letter.
+constexpr std::uint64_t TailOf(std::string_view name) {
+  return name.size() > 8 ? static_cast<unsigned char>(name.back()) : 0;
+}
+
+constexpr std::size_t SlotOf(std::uint64_t prefix, std::size_t length, std::uint64_t tail) {
   return static_cast<std::size_t>(
-      ((prefix ^ (static_cast<std::uint64_t>(length) << 59)) * kMultiplier) >> (64 - kSlotsLog2));
+      ((prefix ^ (static_cast<std::uint64_t>(length) << 59) ^ (tail << 48)) * kMultiplier) >>
+      (64 - kSlotsLog2));
 }
 
 // A perfect hash over the sorted table: a word costs one multiplication, two loads and one
@@ -220,7 +249,7 @@ struct Index {
   constexpr Index() {
     for (std::size_t i = 0; i < kKeywords.size(); ++i) {
       const std::string_view name = kKeywords[i].name;
-      const std::size_t h = SlotOf(PrefixOf(name), name.size());
+      const std::size_t h = SlotOf(PrefixOf(name), name.size(), TailOf(name));
       if (slot[h] != 0) throw "two control words share a slot";
       slot[h] = static_cast<std::uint8_t>(i + 1);
       entry[i + 1] = Entry{PrefixOf(name), name.size()};
@@ -241,7 +270,7 @@ constexpr std::uint64_t kPrefixMask[9] = {0,
                                           ~0ull};
 
 const RtfKeyword* Find(std::uint64_t prefix, std::string_view name) {
-  const std::size_t i = kIndex.slot[SlotOf(prefix, name.size())];
+  const std::size_t i = kIndex.slot[SlotOf(prefix, name.size(), TailOf(name))];
   const Entry& e = kIndex.entry[i];
   if (e.prefix != prefix || e.length != name.size()) return nullptr;
   const RtfKeyword& k = kKeywords[i - 1];

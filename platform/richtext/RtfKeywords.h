@@ -21,6 +21,9 @@ enum class RtfAction : std::uint8_t {
   kFieldInstruction,
   kFieldResult,
   kNote,
+  kPicture,
+  kPictureGroup,  // \shppict: its picture is shown
+  kBookmark,
   // toggles
   kBold,
   kItalic,
@@ -30,6 +33,7 @@ enum class RtfAction : std::uint8_t {
   kAssocItalic,
   kSuperscript,
   kSubscript,
+  kStrike,
   // values
   kFont,
   kFontSize,
@@ -54,6 +58,14 @@ enum class RtfAction : std::uint8_t {
   kBlue,
   kRaise,
   kLower,
+  kLineSpacing,
+  kLineMultiple,
+  kPictureWidth,
+  kPictureHeight,
+  kPictureGoalWidth,
+  kPictureGoalHeight,
+  kPictureScaleX,
+  kPictureScaleY,
   // symbols (the character is in the entry)
   kChar,
   // commands
@@ -77,6 +89,12 @@ enum class RtfAction : std::uint8_t {
   kCharsetPc,
   kCharsetPca,
   kNoteNumber,
+  kField,
+  kPageBreak,
+  kPageBreakBefore,
+  kPicturePng,
+  kPictureJpeg,
+  kPictureOther,
 };
 
 struct RtfKeyword {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "platform/richtext/Codepage.h"
 
@@ -14,6 +16,30 @@ constexpr int kMaxHalfPoints = 2000;
 constexpr int kMaxTwips = 31680;  // 22 inches, the largest page a word processor offers
 constexpr int kMaxUnicodeSkip = 64;
 constexpr int kDefaultRaise = 6;  // half points, when \up or \dn has no parameter
+// A picture's data beyond this is not kept: the picture shows as a placeholder of its size.
+constexpr std::size_t kMaxPictureBytes = std::size_t{64} << 20;
+constexpr std::size_t kMaxInstruction = 4096;
+constexpr std::size_t kMaxBookmarkName = 256;
+constexpr int kPicturePixelTwips = 15;  // a pixel at 96 dots per inch
+
+// A field instruction's words: quoted ones whole, a switch such as \l as one word.
+std::vector<std::u16string> InstructionWords(std::u16string_view s) {
+  std::vector<std::u16string> words;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && (s[i] == u' ' || s[i] == u'\t')) ++i;
+    if (i >= s.size()) break;
+    std::u16string word;
+    if (s[i] == u'"') {
+      for (++i; i < s.size() && s[i] != u'"'; ++i) word.push_back(s[i]);
+      ++i;
+    } else {
+      for (; i < s.size() && s[i] != u' ' && s[i] != u'\t'; ++i) word.push_back(s[i]);
+    }
+    words.push_back(std::move(word));
+  }
+  return words;
+}
 
 int Clamp(int v, int lo, int hi) { return std::clamp(v, lo, hi); }
 
@@ -70,7 +96,11 @@ bool RtfReader::ReadUntil(int length) {
         break;
       case RtfTokenType::kBinary:
         // Raw data has no place in the text; it only counts as one fallback unit.
-        if (skip_units_ > 0) --skip_units_;
+        if (skip_units_ > 0)
+          --skip_units_;
+        else if (!stack_.empty() && Top().destination == Destination::kPicture &&
+                 picture_.data.size() + t.text.size() <= kMaxPictureBytes)
+          picture_.data.append(t.text);
         break;
       case RtfTokenType::kControlSymbol:
         if (skip_units_ > 0)
@@ -115,7 +145,14 @@ bool RtfReader::OnGroupClose() {
   // An entry of the font table may lack its closing semicolon.
   if (Top().destination == Destination::kFontTable && font_table_.EntryOpen()) CommitFont();
   if (stack_.size() == 1) final_para_ = Top().para;
+  const Destination closing = Top().destination;
   stack_.pop_back();
+  const bool ends = stack_.empty() || Top().destination != closing;
+  if (closing == Destination::kPicture && ends) EndPicture();
+  if (closing == Destination::kBookmark && ends) {
+    if (ShowsText()) CurrentSink().model->AddBookmark(bookmark_name_);
+    bookmark_name_.clear();
+  }
   return !stack_.empty();
 }
 
@@ -152,9 +189,112 @@ void RtfReader::OnText(std::string_view data) {
       for (const char c : data)
         if (c == ';') CommitColor();
       return;
+    case Destination::kPicture:
+      OnPictureText(data);
+      return;
+    case Destination::kFieldInstruction:
+      for (const char c : data)
+        if (field_instruction_.size() < kMaxInstruction)
+          field_instruction_.push_back(static_cast<unsigned char>(c));
+      return;
+    case Destination::kBookmark:
+      for (const char c : data)
+        if (bookmark_name_.size() < kMaxBookmarkName)
+          bookmark_name_.push_back(static_cast<unsigned char>(c));
+      return;
     case Destination::kDiscard:
       return;
   }
+}
+
+void RtfReader::OnPictureText(std::string_view data) {
+  PictureState& p = picture_;
+  // A metafile is only shown as a frame: its data is not kept.
+  if (p.kind == static_cast<int>(PictureKind::kMetafile)) return;
+  for (const char c : data) {
+    const int v = RtfHexValue(c);
+    if (v < 0) continue;
+    if (p.half_byte) {
+      p.data.back() = static_cast<char>(static_cast<unsigned char>(p.data.back()) | v);
+    } else {
+      if (p.data.size() >= kMaxPictureBytes) return;
+      p.data.push_back(static_cast<char>(v << 4));
+    }
+    p.half_byte = !p.half_byte;
+  }
+}
+
+void RtfReader::EndPicture() {
+  PictureState p = std::move(picture_);
+  picture_ = PictureState{};
+  if (p.kind < 0 || !ShowsText()) return;
+  Picture picture;
+  picture.kind = static_cast<PictureKind>(p.kind);
+  const auto starts = [&p](std::string_view signature) {
+    return std::string_view(p.data).starts_with(signature);
+  };
+  // Data that is not a picture of the kind named shows nothing, as before pictures were shown.
+  if (picture.kind == PictureKind::kPng && !starts("\x89PNG\r\n\x1A\n")) return;
+  if (picture.kind == PictureKind::kJpeg && !starts("\xFF\xD8\xFF")) return;
+  if (picture.kind != PictureKind::kMetafile) {
+    if (p.data.size() >= kMaxPictureBytes)
+      picture.kind = PictureKind::kMetafile;  // too large to keep: a placeholder
+    else
+      picture.data = std::move(p.data);
+  }
+  // The goal size in twips when given; else \picw and \pich, pixels of a bitmap and hundredths
+  // of a millimetre of a metafile.
+  const bool metafile = p.kind == static_cast<int>(PictureKind::kMetafile);
+  const auto twips = [metafile](int goal, int natural, int scale) {
+    long long t = goal > 0   ? goal
+                  : metafile ? static_cast<long long>(natural) * 1440 / 2540
+                             : static_cast<long long>(natural) * kPicturePixelTwips;
+    t = t * (scale > 0 ? scale : 100) / 100;
+    return static_cast<int>(std::clamp<long long>(t, 0, kMaxTwips));
+  };
+  picture.width_twips = twips(p.goal_width, p.width, p.scale_x);
+  picture.height_twips = twips(p.goal_height, p.height, p.scale_y);
+  SinkState& sink = CurrentSink();
+  sink.last_para = Top().para;
+  sink.text_in_paragraph = true;
+  sink.model->AppendPicture(std::move(picture), FormatIndex(false));
+}
+
+void RtfReader::BeginFieldResult() {
+  // HYPERLINK "address" [\l "place"] [\o "tip"] ...
+  const std::vector<std::u16string> words = InstructionWords(field_instruction_);
+  field_instruction_.clear();
+  if (words.empty() || words[0] != u"HYPERLINK") return;
+  Link link;
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    const std::u16string& w = words[i];
+    if (w == u"\\l" && i + 1 < words.size()) {
+      link.place = words[++i];
+    } else if ((w == u"\\o" || w == u"\\t") && i + 1 < words.size()) {
+      ++i;
+    } else if (!w.empty() && w[0] != u'\\' && link.address.empty()) {
+      link.address = w;
+    }
+  }
+  if (link.address.empty() && link.place.empty()) return;
+  Top().chr.link = CurrentSink().model->AddLink(link);
+}
+
+void RtfReader::MarkPageBreak() {
+  if (!ShowsText() || Top().sink != Sink::kMain) return;
+  FlushText();
+  // Nothing is added to the text: the paragraph the break stands before starts the new page.
+  const int current = static_cast<int>(model_.Paragraphs().size()) - 1;
+  page_break_paragraph_ = model_.Paragraphs().back().length > 0 ? current + 1 : current;
+}
+
+ParagraphFormat RtfReader::Placed(ParagraphFormat format, const SinkState& sink) const {
+  // \li and \ri are the paragraph's starting and ending sides, as word processors read them:
+  // the right and the left of a right-to-left paragraph.
+  if (format.rtl) std::swap(format.left_indent, format.right_indent);
+  if (&sink == &main_ && page_break_paragraph_ == static_cast<int>(model_.Paragraphs().size()) - 1)
+    format.page_break_before = true;
+  return format;
 }
 
 void RtfReader::OnByte(unsigned char byte) {
@@ -226,6 +366,9 @@ bool RtfReader::OnWord(const RtfToken& t) {
         case RtfAction::kUnderline:
           c.underline = on;
           break;
+        case RtfAction::kStrike:
+          c.strike = on;
+          break;
         case RtfAction::kHidden:
           c.hidden = on;
           break;
@@ -283,10 +426,29 @@ bool RtfReader::OnDestination(const RtfKeyword& k) {
       return true;
     case RtfAction::kFieldInstruction:
       // Not skipped whole: a result written without its own group may follow inside.
-      g.destination = Destination::kDiscard;
+      g.destination = Destination::kFieldInstruction;
       return true;
     case RtfAction::kFieldResult:
       g.destination = Destination::kText;
+      BeginFieldResult();
+      return true;
+    case RtfAction::kPicture:
+      if (g.destination != Destination::kText || g.chr.hidden) {
+        SkipCurrentGroup();
+        return !stack_.empty();
+      }
+      g.destination = Destination::kPicture;
+      picture_ = PictureState{};
+      return true;
+    case RtfAction::kPictureGroup:
+      return true;
+    case RtfAction::kBookmark:
+      if (g.destination != Destination::kText) {
+        SkipCurrentGroup();
+        return !stack_.empty();
+      }
+      g.destination = Destination::kBookmark;
+      bookmark_name_.clear();
       return true;
     case RtfAction::kNote:
       if (g.sink == Sink::kNotes || g.destination != Destination::kText) {
@@ -294,7 +456,8 @@ bool RtfReader::OnDestination(const RtfKeyword& k) {
         return !stack_.empty();
       }
       if (notes_model_.Length() > 0) {
-        notes_model_.EndParagraph(notes_model_.AddParagraphFormat(notes_.last_para));
+        notes_model_.EndParagraph(
+            notes_model_.AddParagraphFormat(Placed(notes_.last_para, notes_)));
       }
       g.sink = Sink::kNotes;
       ++notes_seen_;
@@ -362,6 +525,20 @@ void RtfReader::OnValue(const RtfKeyword& k, const RtfToken& t) {
       adeff_ = p;
       ++fonts_version_;
       return;
+    case RtfAction::kPictureWidth:
+    case RtfAction::kPictureHeight:
+    case RtfAction::kPictureGoalWidth:
+    case RtfAction::kPictureGoalHeight:
+    case RtfAction::kPictureScaleX:
+    case RtfAction::kPictureScaleY: {
+      if (g.destination != Destination::kPicture) return;
+      const int v = Clamp(p, 0, 1 << 20);
+      PictureState& pic = picture_;
+      int* fields[] = {&pic.width,       &pic.height,  &pic.goal_width,
+                       &pic.goal_height, &pic.scale_x, &pic.scale_y};
+      *fields[static_cast<int>(k.action) - static_cast<int>(RtfAction::kPictureWidth)] = v;
+      return;
+    }
     default:
       break;
   }
@@ -406,6 +583,12 @@ void RtfReader::OnValue(const RtfKeyword& k, const RtfToken& t) {
       break;
     case RtfAction::kSpaceAfter:
       f.space_after = Clamp(p, 0, kMaxTwips);
+      break;
+    case RtfAction::kLineSpacing:
+      f.line_spacing = Clamp(p, -kMaxTwips, kMaxTwips);
+      break;
+    case RtfAction::kLineMultiple:
+      f.line_multiple = p != 0;
       break;
     default:
       break;
@@ -458,6 +641,24 @@ void RtfReader::OnCommand(const RtfKeyword& k) {
       return;
     case RtfAction::kCharsetPca:
       SetCharsetCodepage(850);
+      return;
+    case RtfAction::kPicturePng:
+    case RtfAction::kPictureJpeg:
+    case RtfAction::kPictureOther:
+      if (g.destination == Destination::kPicture)
+        picture_.kind =
+            static_cast<int>(k.action == RtfAction::kPicturePng    ? PictureKind::kPng
+                             : k.action == RtfAction::kPictureJpeg ? PictureKind::kJpeg
+                                                                   : PictureKind::kMetafile);
+      return;
+    case RtfAction::kField:
+      field_instruction_.clear();
+      return;
+    case RtfAction::kPageBreak:
+      MarkPageBreak();
+      return;
+    case RtfAction::kPageBreakBefore:
+      g.para.page_break_before = true;
       return;
     case RtfAction::kNoteNumber: {
       const bool in_note = g.sink == Sink::kNotes;
@@ -525,6 +726,10 @@ void RtfReader::AppendChar(char16_t c) {
     pending_text_.push_back(c);
   } else if (Top().destination == Destination::kFontTable) {
     font_table_.AddNameChar(c, ansicpg_);
+  } else if (Top().destination == Destination::kFieldInstruction) {
+    if (field_instruction_.size() < kMaxInstruction) field_instruction_.push_back(c);
+  } else if (Top().destination == Destination::kBookmark) {
+    if (bookmark_name_.size() < kMaxBookmarkName) bookmark_name_.push_back(c);
   }
 }
 
@@ -536,7 +741,7 @@ void RtfReader::EndParagraph() {
   if (!ShowsText()) return;
   FlushText();
   SinkState& sink = CurrentSink();
-  sink.model->EndParagraph(sink.model->AddParagraphFormat(Top().para));
+  sink.model->EndParagraph(sink.model->AddParagraphFormat(Placed(Top().para, sink)));
   sink.text_in_paragraph = false;
 }
 
@@ -558,7 +763,8 @@ const char16_t* RtfReader::CurrentTable() {
     table_rtlch_ = c.rtlch;
     table_fonts_version_ = fonts_version_;
     table_valid_ = true;
-    table_ = SingleByteTable(CurrentCodepage());
+    const SymbolFace face = CurrentSymbolFace();
+    table_ = face != SymbolFace::kNone ? SymbolByteTable(face) : SingleByteTable(CurrentCodepage());
   }
   return table_;
 }
@@ -581,6 +787,12 @@ void RtfReader::FlushBytes() {
 void RtfReader::FlushText() {
   if (pending_bytes_.empty() && pending_text_.empty()) return;
   FlushBytes();
+  // A symbol face's bullets given as its private-use characters (\uN) are shown as bullets too.
+  for (char16_t& c : pending_text_) {
+    if (!IsSymbolPrivateUse(c)) continue;
+    const SymbolFace face = CurrentSymbolFace();
+    c = StandardSymbol(face == SymbolFace::kNone ? SymbolFace::kSymbol : face, c);
+  }
   SinkState& sink = CurrentSink();
   sink.last_para = Top().para;
   sink.text_in_paragraph = true;
@@ -617,6 +829,8 @@ int RtfReader::FormatIndex(bool rtl_script) {
   f.bold = assoc ? c.abold : c.bold;
   f.italic = assoc ? c.aitalic : c.italic;
   f.underline = c.underline;
+  f.strike = c.strike;
+  f.link = c.link;
   f.rtl = rtl_script;
   f.color = color_table_.At(c.color);
   f.highlight = color_table_.At(c.highlight);
@@ -635,15 +849,23 @@ void RtfReader::CommitColor() {
   ++fonts_version_;
 }
 
-int RtfReader::CurrentCodepage() const {
-  // In a right-to-left run the associated font decides; a font of the ANSI or default
-  // character set follows the document's code page.
+int RtfReader::CurrentFontNumber() const {
+  // In a right-to-left run the associated font decides.
   const CharState& c = stack_.back().chr;
   const int font = c.font >= 0 ? c.font : deff_;
-  int number = font;
-  if (c.rtlch) number = c.afont >= 0 ? c.afont : (adeff_ >= 0 && c.font < 0 ? adeff_ : font);
-  const int cp = font_table_.CodepageOfFont(number);
+  if (c.rtlch) return c.afont >= 0 ? c.afont : (adeff_ >= 0 && c.font < 0 ? adeff_ : font);
+  return font;
+}
+
+int RtfReader::CurrentCodepage() const {
+  // A font of the ANSI or default character set follows the document's code page.
+  const int cp = font_table_.CodepageOfFont(CurrentFontNumber());
   return cp != 0 ? cp : ansicpg_;
+}
+
+SymbolFace RtfReader::CurrentSymbolFace() const {
+  const RtfFontTable::Font* font = font_table_.Find(CurrentFontNumber());
+  return font ? SymbolFaceOf(font->charset, font->name) : SymbolFace::kNone;
 }
 
 void RtfReader::Finish() {
@@ -654,9 +876,10 @@ void RtfReader::Finish() {
   }
   // The last paragraph has no end of its own: it keeps the properties its text had, or, when
   // empty, those the document closed with.
-  main_.model->SetLastParagraphFormat(
-      main_.model->AddParagraphFormat(main_.text_in_paragraph ? main_.last_para : final_para_));
-  notes_.model->SetLastParagraphFormat(notes_.model->AddParagraphFormat(notes_.last_para));
+  main_.model->SetLastParagraphFormat(main_.model->AddParagraphFormat(
+      Placed(main_.text_in_paragraph ? main_.last_para : final_para_, main_)));
+  notes_.model->SetLastParagraphFormat(
+      notes_.model->AddParagraphFormat(Placed(notes_.last_para, notes_)));
   if (notes_model_.Length() == 0) return;
   const int format = model_.Paragraphs().back().format;
   if (model_.Paragraphs().back().length > 0) model_.EndParagraph(format);

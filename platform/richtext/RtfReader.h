@@ -10,6 +10,7 @@
 #include "platform/richtext/RtfKeywords.h"
 #include "platform/richtext/RtfTokenizer.h"
 #include "platform/richtext/ScriptRuns.h"
+#include "platform/richtext/SymbolFonts.h"
 #include "platform/richtext/TextModel.h"
 
 namespace platform {
@@ -46,7 +47,15 @@ class RtfReader {
   bool ReadUntil(int length);
 
  private:
-  enum class Destination : std::uint8_t { kText, kDiscard, kFontTable, kColorTable };
+  enum class Destination : std::uint8_t {
+    kText,
+    kDiscard,
+    kFontTable,
+    kColorTable,
+    kPicture,
+    kFieldInstruction,
+    kBookmark
+  };
   enum class Sink : std::uint8_t { kMain, kNotes };
 
   struct CharState {
@@ -61,12 +70,24 @@ class RtfReader {
     bool abold = false;
     bool aitalic = false;
     bool underline = false;
+    bool strike = false;
     bool hidden = false;
     bool rtlch = false;
     bool assoc = false;  // associated (right-to-left script) values were given
     ScriptPosition position = ScriptPosition::kBaseline;
     int raise = 0;  // half points
+    int link = -1;  // the model's link, in a field's result
     bool operator==(const CharState&) const = default;
+  };
+
+  // The picture of a \pict group being read: its kind and sizes from its control words, its
+  // data from hex digits (or \bin).
+  struct PictureState {
+    int kind = -1;  // a PictureKind, or -1 before the group names one
+    std::string data;
+    bool half_byte = false;
+    int width = 0, height = 0, goal_width = 0, goal_height = 0;
+    int scale_x = 100, scale_y = 100;
   };
 
   struct Group {
@@ -97,6 +118,13 @@ class RtfReader {
   void OnCommand(const RtfKeyword& keyword);
   void SkipCurrentGroup();
   void SetCharsetCodepage(int codepage);
+  void OnPictureText(std::string_view data);
+  void EndPicture();
+  void BeginFieldResult();
+  void MarkPageBreak();
+  // The format a paragraph of the sink ends with: its indents on their absolute sides and the
+  // page break a \page before it asked for.
+  ParagraphFormat Placed(ParagraphFormat format, const SinkState& sink) const;
 
   void AppendChar(char16_t c);
   void AppendAscii(std::string_view s);
@@ -111,6 +139,8 @@ class RtfReader {
   void CommitFont();
   void CommitColor();
   int CurrentCodepage() const;
+  int CurrentFontNumber() const;
+  SymbolFace CurrentSymbolFace() const;
 
   Group& Top() { return stack_.back(); }
   SinkState& CurrentSink() { return Top().sink == Sink::kNotes ? notes_ : main_; }
@@ -138,6 +168,11 @@ class RtfReader {
   // after the text.
   std::vector<std::pair<int, int>> note_starts_;
   ParagraphFormat final_para_;
+  PictureState picture_;
+  std::u16string field_instruction_;
+  std::u16string bookmark_name_;
+  // The paragraph of the main text a \page puts on a new page, or -1.
+  int page_break_paragraph_ = -1;
 
   RtfFontTable font_table_;
   RtfColorTable color_table_;

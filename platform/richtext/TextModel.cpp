@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace platform {
 
@@ -11,7 +12,9 @@ std::size_t HashOf(const CharFormat& f) {
   std::size_t h = std::hash<std::u16string_view>{}(f.font);
   const auto mix = [&h](std::size_t v) { h = (h ^ v) * 0x100000001B3ull; };
   mix(static_cast<std::size_t>(f.half_points));
-  mix((f.bold ? 1u : 0u) | (f.italic ? 2u : 0u) | (f.underline ? 4u : 0u) | (f.rtl ? 8u : 0u));
+  mix((f.bold ? 1u : 0u) | (f.italic ? 2u : 0u) | (f.underline ? 4u : 0u) | (f.rtl ? 8u : 0u) |
+      (f.strike ? 16u : 0u));
+  mix(static_cast<std::size_t>(f.link + 1));
   mix(f.color.IsValid() ? f.color.Packed() : 1u << 24);
   mix(f.highlight.IsValid() ? f.highlight.Packed() : 1u << 24);
   mix(static_cast<std::size_t>(f.position) |
@@ -20,9 +23,10 @@ std::size_t HashOf(const CharFormat& f) {
 }
 
 std::size_t HashOf(const ParagraphFormat& f) {
-  std::size_t h = static_cast<std::size_t>(f.alignment) * 4 + (f.rtl ? 1 : 0) + (f.rule ? 2 : 0);
-  for (const int v :
-       {f.left_indent, f.right_indent, f.first_line_indent, f.space_before, f.space_after})
+  std::size_t h = static_cast<std::size_t>(f.alignment) * 16 + (f.rtl ? 1 : 0) + (f.rule ? 2 : 0) +
+                  (f.line_multiple ? 4 : 0) + (f.page_break_before ? 8 : 0);
+  for (const int v : {f.left_indent, f.right_indent, f.first_line_indent, f.space_before,
+                      f.space_after, f.line_spacing})
     h = (h ^ static_cast<std::size_t>(static_cast<unsigned>(v))) * 0x100000001B3ull;
   return h;
 }
@@ -76,6 +80,10 @@ void TextModel::Clear() {
   AddCharFormat(CharFormat{});
   AddParagraphFormat(ParagraphFormat{});
   runs_.clear();
+  pictures_.clear();
+  picture_places_.clear();
+  links_.clear();
+  bookmarks_.clear();
   paragraph_starts_.assign(1, 0);
   paragraph_format_runs_.assign(1, ParagraphFormatRun{0, 0});
 }
@@ -112,6 +120,29 @@ void TextModel::Append(std::u16string_view text, int char_format) {
 void TextModel::Append(char16_t c, int char_format) {
   Append(std::u16string_view(&c, 1), char_format);
 }
+
+void TextModel::AppendPicture(Picture picture, int char_format) {
+  picture_places_.push_back(PicturePlace{Length(), static_cast<int>(pictures_.size())});
+  pictures_.push_back(std::move(picture));
+  Append(u'\uFFFC', char_format);
+}
+
+const Picture* TextModel::PictureAt(int position) const {
+  const auto it =
+      std::lower_bound(picture_places_.begin(), picture_places_.end(), position,
+                       [](const PicturePlace& place, int p) { return place.position < p; });
+  if (it == picture_places_.end() || it->position != position) return nullptr;
+  return &pictures_[static_cast<std::size_t>(it->picture)];
+}
+
+int TextModel::AddLink(const Link& link) {
+  const auto it = std::find(links_.begin(), links_.end(), link);
+  if (it != links_.end()) return static_cast<int>(it - links_.begin());
+  links_.push_back(link);
+  return static_cast<int>(links_.size() - 1);
+}
+
+void TextModel::AddBookmark(const std::u16string& name) { bookmarks_.emplace(name, Length()); }
 
 void TextModel::EndParagraph(int paragraph_format) {
   // The new paragraph takes the same format, which the last stretch already gives it.
@@ -157,9 +188,20 @@ void TextModel::AppendModel(const TextModel& other) {
   const bool open_empty = ParagraphLength(ParagraphCount() - 1) == 0;
   text_.append(other.text_);
   skeleton_current_ = false;
+  std::vector<int> link_map(other.links_.size());
+  for (std::size_t i = 0; i < link_map.size(); ++i) link_map[i] = AddLink(other.links_[i]);
   std::vector<int> char_map(other.char_formats_.size());
-  for (std::size_t i = 0; i < char_map.size(); ++i)
-    char_map[i] = AddCharFormat(other.char_formats_[i]);
+  for (std::size_t i = 0; i < char_map.size(); ++i) {
+    CharFormat f = other.char_formats_[i];
+    if (f.link >= 0) f.link = link_map[static_cast<std::size_t>(f.link)];
+    char_map[i] = AddCharFormat(f);
+  }
+  for (const PicturePlace& place : other.picture_places_) {
+    picture_places_.push_back(
+        PicturePlace{place.position + offset, static_cast<int>(pictures_.size())});
+    pictures_.push_back(other.pictures_[static_cast<std::size_t>(place.picture)]);
+  }
+  for (const auto& [name, position] : other.bookmarks_) bookmarks_.emplace(name, position + offset);
   std::vector<int> paragraph_map(other.paragraph_formats_.size());
   for (std::size_t i = 0; i < paragraph_map.size(); ++i)
     paragraph_map[i] = AddParagraphFormat(other.paragraph_formats_[i]);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -23,11 +24,13 @@ struct CharFormat {
   bool bold = false;
   bool italic = false;
   bool underline = false;
+  bool strike = false;
   bool rtl = false;     // right-to-left text: the document's associated (complex-script) values
   TextColor color;      // invalid: automatic
   TextColor highlight;  // invalid: none
   ScriptPosition position = ScriptPosition::kBaseline;
   int raise_half_points = 0;  // raised above the baseline (lowered when negative), size kept
+  int link = -1;              // index into Links(), or -1: not a link
 
   bool operator==(const CharFormat&) const = default;
 };
@@ -48,8 +51,39 @@ struct ParagraphFormat {
   // A short rule drawn across the paragraph on its starting side, as a book sets its notes off
   // from the text.
   bool rule = false;
+  // The distance between lines in twips: at least this much when positive, exactly its
+  // magnitude when negative, the face's own when 0; with line_multiple, a multiple of the
+  // face's own line in 240ths (240 single, 360 one and a half).
+  int line_spacing = 0;
+  bool line_multiple = false;
+  // The paragraph starts a new page on paper.
+  bool page_break_before = false;
 
   bool operator==(const ParagraphFormat&) const = default;
+};
+
+// A picture the text holds: one U+FFFC in the text stands for it.
+enum class PictureKind : std::uint8_t { kPng, kJpeg, kMetafile };
+struct Picture {
+  PictureKind kind = PictureKind::kPng;
+  std::string data;  // the PNG or JPEG file as the document carries it; empty for a metafile
+  // The size it is shown at, in twips (1/20 point), as the document asks for it; 0 when the
+  // document does not say (a PNG or JPEG then shows at its own size in pixels).
+  int width_twips = 0;
+  int height_twips = 0;
+};
+
+struct PicturePlace {
+  int position;  // of its U+FFFC in the text
+  int picture;   // index into Pictures()
+};
+
+// Where a link leads: an address for the desktop's browser, or a place (a bookmark) in the
+// document itself when the address is empty.
+struct Link {
+  std::u16string address;
+  std::u16string place;
+  bool operator==(const Link&) const = default;
 };
 
 // A stretch of text with one character format; runs never cross a paragraph end, and the
@@ -132,6 +166,14 @@ class TextModel {
   const std::vector<ParagraphFormat>& ParagraphFormats() const { return paragraph_formats_; }
   const std::vector<TextRun>& Runs() const { return runs_; }
   ParagraphList Paragraphs() const { return ParagraphList(*this); }
+  const std::vector<Picture>& Pictures() const { return pictures_; }
+  // In the order of the text.
+  const std::vector<PicturePlace>& PicturePlaces() const { return picture_places_; }
+  // The picture whose U+FFFC stands at position, or nullptr.
+  const Picture* PictureAt(int position) const;
+  const std::vector<Link>& Links() const { return links_; }
+  // Where each bookmark of the document starts in the text.
+  const std::unordered_map<std::u16string, int>& Bookmarks() const { return bookmarks_; }
 
   // The paragraph holding position (a position inside a CR LF belongs to the paragraph it ends).
   int ParagraphAt(int position) const;
@@ -174,6 +216,12 @@ class TextModel {
   int AddParagraphFormat(const ParagraphFormat& format);
   void Append(std::u16string_view text, int char_format);
   void Append(char16_t c, int char_format);
+  // Appends the picture's U+FFFC.
+  void AppendPicture(Picture picture, int char_format);
+  // Returns the index of the link, adding it when it is new.
+  int AddLink(const Link& link);
+  // The bookmark starts at the end of the text as it stands (the first one of a name counts).
+  void AddBookmark(const std::u16string& name);
   // Ends the current paragraph with CR LF; it takes paragraph_format.
   void EndParagraph(int paragraph_format);
   // Sets the format of the paragraph still open (the last one).
@@ -201,6 +249,10 @@ class TextModel {
   std::vector<int> paragraph_starts_;
   std::vector<ParagraphFormatRun> paragraph_format_runs_;
   std::vector<NoteLink> notes_;
+  std::vector<Picture> pictures_;
+  std::vector<PicturePlace> picture_places_;
+  std::vector<Link> links_;
+  std::unordered_map<std::u16string, int> bookmarks_;
   // Format hash to index, so that a document with many distinct formats costs no quadratic
   // search.
   std::unordered_multimap<std::size_t, int> char_index_;

@@ -11,6 +11,7 @@
 
 #include "platform/richview/FontMap.h"
 #include "platform/richview/ParagraphRules.h"
+#include "platform/richview/PictureObject.h"
 #include "platform/richview/TextViews.h"
 
 namespace platform {
@@ -36,7 +37,16 @@ double HeightPerEm(const QString& family) {
   return height;
 }
 
-QTextCharFormat ToQt(const CharFormat& f, double text_scale) {
+// Links are shown as a browser shows them.
+const QColor kLinkColor(0x1A, 0x0D, 0xAB);
+
+QString LinkTarget(const Link& link) {
+  QString target = QString::fromStdU16String(link.address);
+  if (!link.place.empty()) target += QLatin1Char('#') + QString::fromStdU16String(link.place);
+  return target;
+}
+
+QTextCharFormat ToQt(const CharFormat& f, const std::vector<Link>& links, double text_scale) {
   QTextCharFormat out;
   const QString family = FontMap::Resolve(QString::fromStdU16String(f.font), f.rtl);
   const double points = f.half_points > 0 ? f.half_points / 2.0 : 12.0;
@@ -46,6 +56,13 @@ QTextCharFormat ToQt(const CharFormat& f, double text_scale) {
   if (f.bold) out.setFontWeight(QFont::Bold);
   if (f.italic) out.setFontItalic(true);
   if (f.underline) out.setFontUnderline(true);
+  if (f.strike) out.setFontStrikeOut(true);
+  if (f.link >= 0 && static_cast<std::size_t>(f.link) < links.size()) {
+    out.setAnchor(true);
+    out.setAnchorHref(LinkTarget(links[static_cast<std::size_t>(f.link)]));
+    if (!f.color.IsValid()) out.setForeground(kLinkColor);
+    out.setFontUnderline(true);
+  }
   if (f.color.IsValid()) out.setForeground(QColor(f.color.red, f.color.green, f.color.blue));
   if (f.highlight.IsValid())
     out.setBackground(QColor(f.highlight.red, f.highlight.green, f.highlight.blue));
@@ -88,6 +105,7 @@ QTextBlockFormat ToQt(const ParagraphFormat& f, double text_scale) {
   out.setTopMargin(f.space_before * kPixelsPerTwip * text_scale);
   out.setBottomMargin(f.space_after * kPixelsPerTwip * text_scale);
   if (f.rule) MarkParagraphRule(out);
+  if (f.page_break_before) MarkPageBreak(out, text_scale);
   return out;
 }
 
@@ -120,6 +138,7 @@ DocumentFiller::DocumentFiller(QTextDocument& doc, double text_scale)
   base.setFamilies({FontMap::Resolve(QString(), true)});
   base.setHintingPreference(kHinting);
   doc_.setDefaultFont(base);
+  PictureObject::Install(doc_);
 }
 
 void DocumentFiller::Fill(const TextModel& model, bool model_whole, int through) {
@@ -129,7 +148,7 @@ void DocumentFiller::Fill(const TextModel& model, bool model_whole, int through)
   const std::vector<TextRun>& runs = model.Runs();
   // The formats the model has gained since the last fill.
   for (std::size_t i = cformats_.size(); i < model.CharFormats().size(); ++i)
-    cformats_.push_back(ToQt(model.CharFormats()[i], text_scale_));
+    cformats_.push_back(ToQt(model.CharFormats()[i], model.Links(), text_scale_));
   for (std::size_t i = bformats_.size(); i < model.ParagraphFormats().size(); ++i)
     bformats_.push_back(ToQt(model.ParagraphFormats()[i], text_scale_));
 
@@ -147,7 +166,6 @@ void DocumentFiller::Fill(const TextModel& model, bool model_whole, int through)
     doc_.setDefaultTextOption(option);
   }
 
-  const QStringView text = AsQt(model.Text());
   const int last = std::min(through, count - 1);
   QTextCursor cursor(&doc_);
   cursor.movePosition(QTextCursor::End);
@@ -165,13 +183,32 @@ void DocumentFiller::Fill(const TextModel& model, bool model_whole, int through)
       cursor.insertBlock(bformats_[para.format], mark);
     }
     const int end = para.start + para.length;
-    for (; r < runs.size() && runs[r].start < end; ++r)
-      cursor.insertText(WithoutBlockBreaks(text.mid(runs[r].start, runs[r].length)),
-                        cformats_[runs[r].format]);
+    for (; r < runs.size() && runs[r].start < end; ++r) InsertRun(cursor, model, runs[r]);
   }
   cursor.endEditBlock();
   next_run_ = r;
   done_ = model_whole && filled_ == count;
+}
+
+void DocumentFiller::InsertRun(QTextCursor& cursor, const TextModel& model, const TextRun& run) {
+  const QStringView text = AsQt(model.Text());
+  const std::vector<PicturePlace>& places = model.PicturePlaces();
+  const QTextCharFormat& format = cformats_[static_cast<std::size_t>(run.format)];
+  int from = run.start;
+  const int end = run.start + run.length;
+  // A picture's U+FFFC becomes the object that draws it.
+  for (; next_picture_ < places.size() && places[next_picture_].position < end; ++next_picture_) {
+    const PicturePlace& place = places[next_picture_];
+    if (place.position < from) continue;
+    if (place.position > from)
+      cursor.insertText(WithoutBlockBreaks(text.mid(from, place.position - from)), format);
+    cursor.insertText(
+        QString(QChar::ObjectReplacementCharacter),
+        PictureObject::Format(model.Pictures()[static_cast<std::size_t>(place.picture)], format,
+                              text_scale_));
+    from = place.position + 1;
+  }
+  if (end > from) cursor.insertText(WithoutBlockBreaks(text.mid(from, end - from)), format);
 }
 
 std::unique_ptr<QTextDocument> BuildTextDocument(const TextModel& model, double text_scale) {

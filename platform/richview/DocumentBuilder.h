@@ -2,6 +2,7 @@
 
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <memory>
 #include <vector>
@@ -12,7 +13,8 @@ namespace platform {
 
 // The Qt document a rich text view shows for a model: one block per paragraph with its
 // direction and alignment set explicitly, the document's fonts mapped through FontMap, sizes,
-// bold, italic, underline, colours, raised and lowered runs, the rules before notes. The printed
+// bold, italic, underline, strike, colours, raised and lowered runs, links, pictures, the rules
+// before notes and the breaks before a new page. The printed
 // page uses the same document. text_scale enlarges the text and the space between paragraphs
 // (not the indents) for a view that shows its text larger or smaller.
 std::unique_ptr<QTextDocument> BuildTextDocument(const TextModel& model, double text_scale = 1.0);
@@ -36,12 +38,15 @@ class DocumentFiller {
   bool Done() const { return done_; }
 
  private:
+  void InsertRun(QTextCursor& cursor, const TextModel& model, const TextRun& run);
+
   QTextDocument& doc_;
   double text_scale_;
   std::vector<QTextCharFormat> cformats_;
   std::vector<QTextBlockFormat> bformats_;
   int filled_ = 0;
-  std::size_t next_run_ = 0;  // the first run not yet in the document
+  std::size_t next_run_ = 0;      // the first run not yet in the document
+  std::size_t next_picture_ = 0;  // the first picture not yet in the document
   bool done_ = false;
 };
 

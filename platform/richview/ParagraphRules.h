@@ -17,6 +17,14 @@ namespace platform {
 void MarkParagraphRule(QTextBlockFormat& format);
 bool HasParagraphRule(const QTextBlockFormat& format);
 
+// A paragraph that starts a new page: on paper the page breaks before it; on the screen a thin
+// ornament stands in the space left above it (text_scale sizes that space).
+void MarkPageBreak(QTextBlockFormat& format, double text_scale);
+bool HasPageBreak(const QTextBlockFormat& format);
+// Draws the ornaments of the page breaks that reach into area, as DrawParagraphRules does.
+void DrawPageBreaks(QPainter& painter, QTextDocument& document, const QRectF& area,
+                    const QColor& color);
+
 // Draws the rules of the blocks that reach into area (document coordinates) with painter, whose
 // coordinates are the document's. The line is one pixel thick at 96 dots per inch, and as thick
 // at the painter's device's resolution.

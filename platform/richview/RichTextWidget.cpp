@@ -157,8 +157,9 @@ void RichTextWidget::paintEvent(QPaintEvent* event) {
                        verticalScrollBar()->value());
   QPainter painter(viewport());
   painter.translate(-offset);
-  DrawParagraphRules(painter, *document(), QRectF(event->rect()).translated(offset),
-                     palette().color(QPalette::Text));
+  const QRectF area = QRectF(event->rect()).translated(offset);
+  DrawParagraphRules(painter, *document(), area, palette().color(QPalette::Text));
+  DrawPageBreaks(painter, *document(), area, palette().color(QPalette::Text));
 }
 
 void RichTextWidget::contextMenuEvent(QContextMenuEvent* event) {

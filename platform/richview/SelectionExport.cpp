@@ -30,7 +30,12 @@ QString Style(const CharFormat& f) {
                          QString::number(f.half_points / 2.0));
   if (f.bold) css += QStringLiteral(";font-weight:bold");
   if (f.italic) css += QStringLiteral(";font-style:italic");
-  if (f.underline) css += QStringLiteral(";text-decoration:underline");
+  if (f.underline && f.strike)
+    css += QStringLiteral(";text-decoration:underline line-through");
+  else if (f.underline)
+    css += QStringLiteral(";text-decoration:underline");
+  else if (f.strike)
+    css += QStringLiteral(";text-decoration:line-through");
   if (f.color.IsValid())
     css += QStringLiteral(";color:") + QColor(f.color.red, f.color.green, f.color.blue).name();
   if (f.highlight.IsValid())
@@ -43,6 +48,47 @@ QString Style(const CharFormat& f) {
   return css;
 }
 
+constexpr double kPointsPerTwip = 1.0 / 20.0;
+
+// A picture as an image carrying its own data; a picture that is only a frame on the screen is a
+// frame here too.
+QString PictureHtml(const Picture& picture) {
+  const QString size = QStringLiteral("width:%1pt;height:%2pt")
+                           .arg(picture.width_twips * kPointsPerTwip)
+                           .arg(picture.height_twips * kPointsPerTwip);
+  if (picture.kind == PictureKind::kMetafile || picture.data.empty())
+    return QStringLiteral("<span style=\"display:inline-block;border:1px solid gray;%1\"></span>")
+        .arg(size);
+  const QByteArray data = QByteArray::fromStdString(picture.data).toBase64();
+  const QString type = picture.kind == PictureKind::kJpeg ? QStringLiteral("image/jpeg")
+                                                          : QStringLiteral("image/png");
+  QString html = QStringLiteral("<img src=\"data:%1;base64,%2\"").arg(type, QLatin1String(data));
+  if (picture.width_twips > 0 && picture.height_twips > 0)
+    html += QStringLiteral(" style=\"%1\"").arg(size);
+  return html + QStringLiteral(">");
+}
+
+QString LinkHref(const Link& link) {
+  QString href = QString::fromStdU16String(link.address);
+  if (!link.place.empty()) href += QLatin1Char('#') + QString::fromStdU16String(link.place);
+  return href.toHtmlEscaped();
+}
+
+// The text of [a, b) of one run, its pictures as images.
+QString RunHtml(const TextModel& model, int a, int b) {
+  const QStringView text = AsQt(model.Text());
+  const std::vector<PicturePlace>& places = model.PicturePlaces();
+  auto place = std::lower_bound(places.begin(), places.end(), a,
+                                [](const PicturePlace& p, int pos) { return p.position < pos; });
+  QString html;
+  for (; place != places.end() && place->position < b; ++place) {
+    html += text.mid(a, place->position - a).toString().toHtmlEscaped();
+    html += PictureHtml(model.Pictures()[static_cast<std::size_t>(place->picture)]);
+    a = place->position + 1;
+  }
+  return html + text.mid(a, b - a).toString().toHtmlEscaped();
+}
+
 }  // namespace
 
 QString SelectionExport::PlainText(const TextModel& model, int start, int length) {
@@ -50,6 +96,8 @@ QString SelectionExport::PlainText(const TextModel& model, int start, int length
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   // A selection may begin or end between the CR and the LF of a paragraph end.
   text.replace(u'\r', u'\n');
+  // A picture has no text; it goes with the rich copy.
+  text.remove(QChar::ObjectReplacementCharacter);
   return text;
 }
 
@@ -59,7 +107,6 @@ QString SelectionExport::Html(const TextModel& model, int start, int length) {
   if (start >= end) return html + QStringLiteral("</body></html>");
   const ParagraphList paragraphs = model.Paragraphs();
   const std::vector<TextRun>& runs = model.Runs();
-  const QStringView text = AsQt(model.Text());
   const int first = model.ParagraphAt(start);
   for (int p = first; p < static_cast<int>(paragraphs.size()); ++p) {
     const Paragraph& para = paragraphs[static_cast<std::size_t>(p)];
@@ -77,9 +124,13 @@ QString SelectionExport::Html(const TextModel& model, int start, int length) {
       const int a = std::max(from, run->start);
       const int b = std::min(to, run->start + run->length);
       if (a >= b) continue;
-      html += QStringLiteral("<span style=\"%1\">%2</span>")
-                  .arg(Style(model.CharFormats()[static_cast<std::size_t>(run->format)]),
-                       text.mid(a, b - a).toString().toHtmlEscaped());
+      const CharFormat& f = model.CharFormats()[static_cast<std::size_t>(run->format)];
+      QString span =
+          QStringLiteral("<span style=\"%1\">%2</span>").arg(Style(f), RunHtml(model, a, b));
+      if (f.link >= 0 && static_cast<std::size_t>(f.link) < model.Links().size())
+        span = QStringLiteral("<a href=\"%1\">%2</a>")
+                   .arg(LinkHref(model.Links()[static_cast<std::size_t>(f.link)]), span);
+      html += span;
     }
     html += QStringLiteral("</p>");
   }

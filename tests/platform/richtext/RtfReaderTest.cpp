@@ -284,8 +284,9 @@ TEST(RtfReader, ParagraphFormatsAreThoseInForceAtEachParagraphEnd) {
   const ParagraphFormat& one = ParagraphFormatOf(m, 0);
   EXPECT_TRUE(one.rtl);
   EXPECT_EQ(one.alignment, ParagraphAlignment::kRight);
-  EXPECT_EQ(one.left_indent, 720);
-  EXPECT_EQ(one.right_indent, 360);
+  // \li and \ri name the starting and ending sides: right and left in a right-to-left paragraph.
+  EXPECT_EQ(one.right_indent, 720);
+  EXPECT_EQ(one.left_indent, 360);
   EXPECT_EQ(one.first_line_indent, -240);
   EXPECT_EQ(one.space_before, 120);
   EXPECT_EQ(one.space_after, 160);

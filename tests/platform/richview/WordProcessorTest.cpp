@@ -1,0 +1,323 @@
+// Chapters written in a word processor: the fixtures are made by LibreOffice Writer when the
+// test runs, from the small sources in tests/data/wordprocessor, and shown in a view at the
+// reader's place and settings.
+#include <gtest/gtest.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFontInfo>
+#include <QHelpEvent>
+#include <QImage>
+#include <QMimeData>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTextLayout>
+#include <QToolTip>
+#include <QUrl>
+#include <memory>
+
+#include "platform/controls/RichEdit.h"
+#include "platform/core/Form.h"
+#include "platform/richtext/DocumentLoader.h"
+#include "platform/richview/FontMap.h"
+#include "platform/richview/PictureObject.h"
+#include "tests/support/TestData.h"
+
+using namespace platform;
+
+namespace {
+
+// Converts every source once for the whole suite.
+class Converted {
+ public:
+  static Converted& Get() {
+    static Converted converted;
+    return converted;
+  }
+  // The RTF LibreOffice wrote for tests/data/wordprocessor/<name>.source.*; empty on failure.
+  QString Rtf(const QString& name) const {
+    const QString path = dir_.filePath(name + QStringLiteral(".source.rtf"));
+    return QFile::exists(path) ? path : QString();
+  }
+  QString Log() const { return log_; }
+
+ private:
+  Converted() {
+    const QDir sources(testing_support::DataPath(QStringLiteral("wordprocessor")));
+    for (const QString& file : sources.entryList({QStringLiteral("*.source.*")}, QDir::Files)) {
+      QStringList args = {QStringLiteral("--headless")};
+      if (file.endsWith(QLatin1String(".html")))
+        args << QStringLiteral("--infilter=HTML (StarWriter)");
+      // A profile of its own, so that a LibreOffice the user has open is left alone.
+      args << QStringLiteral("-env:UserInstallation=file://") +
+                  dir_.filePath(QStringLiteral("profile"))
+           << QStringLiteral("--convert-to") << QStringLiteral("rtf:Rich Text Format")
+           << QStringLiteral("--outdir") << dir_.path() << sources.filePath(file);
+      QProcess soffice;
+      soffice.start(QStringLiteral("soffice"), args);
+      soffice.waitForFinished(120000);
+      log_ += QString::fromLocal8Bit(soffice.readAllStandardError());
+    }
+  }
+  QTemporaryDir dir_;
+  QString log_;
+};
+
+class WordProcessor : public testing::Test {
+ protected:
+  WordProcessor() : form_(QStringLiteral("WordProcessor")) {
+    form_.SetClientSize(800, 600);
+    view_ = new TRichEdit(&form_, QStringLiteral("RichEdit1"));
+    view_->SetBounds(45, 243, 711, 308);
+    view_->SetBiDiMode(TBiDiMode::bdRightToLeft);
+    view_->SetFlat(true);
+    view_->SetScrollBars(TScrollStyle::ssVertical);
+  }
+  ~WordProcessor() override { form_.Hide(); }
+
+  void Show(const QString& name) {
+    const QString path = Converted::Get().Rtf(name);
+    ASSERT_FALSE(path.isEmpty()) << "LibreOffice wrote no " << name.toStdString() << ": "
+                                 << Converted::Get().Log().toStdString();
+    view_->Lines()->LoadFromFile(path);
+    form_.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.Widget()));
+    edit_ = view_->Widget()->findChild<QTextEdit*>();
+    ASSERT_NE(edit_, nullptr);
+    edit_->clearFocus();
+    edit_->setCursorWidth(0);
+    // The whole chapter in the document, laid out.
+    view_->SetSelStart(view_->Text().size());
+    view_->SetSelStart(0);
+    QCoreApplication::processEvents();
+  }
+  QString Text() const { return view_->Text().toString(); }
+  int DocumentPosition(int position) const { return view_->Model().ToDocumentPosition(position); }
+  QTextCharFormat FormatAt(int position) const {
+    QTextCursor c(edit_->document());
+    c.setPosition(DocumentPosition(position) + 1);  // the character before the cursor
+    return c.charFormat();
+  }
+  QTextBlock BlockAt(int position) const {
+    return edit_->document()->findBlock(DocumentPosition(position));
+  }
+  // The rectangle the character at position takes in the viewport's coordinates.
+  QRect CharacterRect(int position) const {
+    QTextCursor c(edit_->document());
+    c.setPosition(DocumentPosition(position));
+    const QRect before = edit_->cursorRect(c);
+    c.setPosition(DocumentPosition(position) + 1);
+    const QRect after = edit_->cursorRect(c);
+    return QRect(QPoint(std::min(before.left(), after.left()), before.top()),
+                 QPoint(std::max(before.left(), after.left()), before.bottom()));
+  }
+  void ScrollTo(int position) {
+    view_->SetSelStart(position);
+    view_->Perform(EM_SCROLLCARET, 0, 0);
+    QCoreApplication::processEvents();
+  }
+  QString CopyAll() {
+    view_->SetSelStart(0);
+    view_->SetSelLength(static_cast<int>(Text().size()));
+    view_->CopyToClipboard();
+    return QApplication::clipboard()->mimeData()->html();
+  }
+
+  TForm form_;
+  TRichEdit* view_;
+  QTextEdit* edit_ = nullptr;
+};
+
+class UrlCatcher : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> opened;
+ public slots:
+  void Open(const QUrl& url) { opened << url; }
+};
+
+// The bounding box of the viewport's pixels near colour, or an empty rectangle.
+QRect InkOf(const QImage& shot, QColor colour) {
+  QRect box;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) {
+      const QColor c = shot.pixelColor(x, y);
+      if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+              std::abs(c.blue() - colour.blue()) <
+          24)
+        box |= QRect(x, y, 1, 1);
+    }
+  return box;
+}
+
+TEST_F(WordProcessor, PicturesAreOneCharacterEachShownAtTheirSizeWithinTheTextWidth) {
+  Show(QStringLiteral("pictures"));
+  const QString text = Text();
+  const int first = static_cast<int>(text.indexOf(QChar::ObjectReplacementCharacter));
+  const int second = static_cast<int>(text.indexOf(QChar::ObjectReplacementCharacter, first + 1));
+  ASSERT_GE(first, 0);
+  ASSERT_GT(second, first);
+  EXPECT_EQ(text.count(QChar::ObjectReplacementCharacter), 2);
+  // Finding goes on across the pictures, each counted as one character.
+  EXPECT_EQ(view_->FindText(QStringLiteral("بعد"), 0, static_cast<int>(text.size()), stMatchCase),
+            text.indexOf(QStringLiteral("بعد")));
+  EXPECT_EQ(text.indexOf(QStringLiteral("بعد")), second + 3);
+
+  const QTextCharFormat picture = FormatAt(first);
+  EXPECT_EQ(picture.objectType(), PictureObject::kObjectType);
+  EXPECT_FALSE(PictureObject::IsPlaceholder(picture));
+
+  // 120 by 60 pixels of one colour, centred as its paragraph is.
+  ScrollTo(first);
+  const QImage shot = edit_->viewport()->grab().toImage();
+  const double scale = edit_->devicePixelRatioF();
+  const QRect red = InkOf(shot, QColor(200, 30, 30));
+  ASSERT_FALSE(red.isEmpty()) << "the picture's colour is nowhere on the screen";
+  EXPECT_NEAR(red.width(), 120 * scale, 2);
+  EXPECT_NEAR(red.height(), 60 * scale, 2);
+  EXPECT_NEAR(red.center().x(), shot.width() / 2.0, 12 * scale);
+
+  // Wider than the text: scaled down to its width, keeping its shape.
+  ScrollTo(second);
+  const QImage wide_shot = edit_->viewport()->grab().toImage();
+  const QRect green = InkOf(wide_shot, QColor(30, 140, 60));
+  ASSERT_FALSE(green.isEmpty());
+  EXPECT_LE(green.width(), edit_->viewport()->width() * scale);
+  EXPECT_GT(green.width(), edit_->viewport()->width() * scale * 0.8);
+  EXPECT_NEAR(green.height(), green.width() * 40.0 / 1600.0, 2);
+  EXPECT_EQ(edit_->horizontalScrollBar()->maximum(), 0);
+
+  // The rich copy carries both pictures, the plain copy their text only.
+  const QString html = CopyAll();
+  EXPECT_EQ(html.count(QStringLiteral("<img src=\"data:image/png;base64,")), 2);
+  EXPECT_FALSE(QApplication::clipboard()->text().contains(QChar::ObjectReplacementCharacter));
+}
+
+TEST_F(WordProcessor, ItalicUnderlineAndStrikeAreDrawnAndCopied) {
+  Show(QStringLiteral("formats"));
+  const QString text = Text();
+  const QTextCharFormat italic = FormatAt(static_cast<int>(text.indexOf(QStringLiteral("مائلة"))));
+  // The word processor keeps underline and strike in its RTF for the Latin words only.
+  const QTextCharFormat underlined =
+      FormatAt(static_cast<int>(text.indexOf(QStringLiteral("underlined"))));
+  const QTextCharFormat struck = FormatAt(static_cast<int>(text.indexOf(QStringLiteral("struck"))));
+  const QTextCharFormat plain = FormatAt(0);
+  EXPECT_TRUE(italic.fontItalic());
+  EXPECT_FALSE(plain.fontItalic());
+  EXPECT_TRUE(QFontInfo(italic.font()).italic());
+  EXPECT_TRUE(underlined.fontUnderline());
+  EXPECT_FALSE(underlined.fontStrikeOut());
+  EXPECT_TRUE(struck.fontStrikeOut());
+  EXPECT_FALSE(struck.fontUnderline());
+  EXPECT_FALSE(plain.fontUnderline() || plain.fontStrikeOut());
+
+  const QString html = CopyAll();
+  EXPECT_TRUE(html.contains(QStringLiteral("font-style:italic")));
+  EXPECT_TRUE(html.contains(QStringLiteral("text-decoration:underline")));
+  EXPECT_TRUE(html.contains(QStringLiteral("text-decoration:line-through")));
+}
+
+TEST_F(WordProcessor, LinksShowTheirAddressAndOpenInTheBrowserOrAtTheirPlace) {
+  Show(QStringLiteral("formats"));
+  const QString text = Text();
+  const int web = static_cast<int>(text.indexOf(QStringLiteral("موقع الكتاب")));
+  const int inner = static_cast<int>(text.indexOf(QStringLiteral("الخاتمة.")));
+  const int place = static_cast<int>(text.indexOf(QStringLiteral("الخاتمة بعد")));
+  ASSERT_GE(web, 0);
+  ASSERT_GE(inner, 0);
+  ASSERT_GE(place, 0);
+  EXPECT_EQ(FormatAt(web).anchorHref(), QStringLiteral("https://example.org/kitab"));
+  EXPECT_TRUE(FormatAt(web).fontUnderline());
+  EXPECT_EQ(FormatAt(inner).anchorHref(), QStringLiteral("#khatima"));
+  EXPECT_FALSE(FormatAt(0).isAnchor());
+
+  // A click opens the address through the desktop's handler of its scheme (here the test's
+  // own, which only records it): the program fetches nothing itself.
+  UrlCatcher catcher;
+  QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "Open");
+  const QRect link = CharacterRect(web + 2);
+  QTest::mouseClick(edit_->viewport(), Qt::LeftButton, {}, link.center());
+  QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+  ASSERT_EQ(catcher.opened.size(), 1);
+  EXPECT_EQ(catcher.opened[0], QUrl(QStringLiteral("https://example.org/kitab")));
+  EXPECT_EQ(view_->SelLength(), 0);
+
+  // Resting on it shows the address.
+  QHelpEvent rest(QEvent::ToolTip, link.center(), edit_->viewport()->mapToGlobal(link.center()));
+  QApplication::sendEvent(edit_->viewport(), &rest);
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("https://example.org/kitab"));
+  QToolTip::hideText();
+
+  // A place in the chapter: the caret goes there.
+  QTest::mouseClick(edit_->viewport(), Qt::LeftButton, {}, CharacterRect(inner + 2).center());
+  EXPECT_EQ(view_->SelStart(), place);
+  EXPECT_TRUE(catcher.opened.size() == 1) << "a place in the chapter goes to no browser";
+
+  const QString html = CopyAll();
+  EXPECT_TRUE(html.contains(QStringLiteral("<a href=\"https://example.org/kitab\">")));
+}
+
+TEST_F(WordProcessor, APageBreakStartsANewPageAndShowsAnOrnamentOnTheScreen) {
+  Show(QStringLiteral("formats"));
+  const QString text = Text();
+  const int after = static_cast<int>(text.indexOf(QStringLiteral("الخاتمة بعد")));
+  const QTextBlock block = BlockAt(after);
+  EXPECT_TRUE(block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+  EXPECT_FALSE(block.previous().blockFormat().pageBreakPolicy() &
+               QTextFormat::PageBreak_AlwaysBefore);
+  // The ornament: ink in the space between the two paragraphs, across the middle of the view.
+  ScrollTo(after);
+  const QImage shot = edit_->viewport()->grab().toImage();
+  const int offset = edit_->verticalScrollBar()->value();
+  const QRectF previous = edit_->document()
+                              ->documentLayout()
+                              ->blockBoundingRect(block.previous())
+                              .translated(0, -offset);
+  const int top = static_cast<int>(previous.bottom()) + 1;
+  const int bottom = static_cast<int>(block.layout()->position().y()) - offset - 1;
+  ASSERT_GT(bottom, top);
+  int ink = 0, left = shot.width(), right = 0;
+  const QRgb paper = shot.pixel(0, top);
+  for (int y = top; y <= bottom; ++y)
+    for (int x = 0; x < shot.width(); ++x)
+      if (std::abs(qGray(shot.pixel(x, y)) - qGray(paper)) > 40) {
+        ++ink;
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  EXPECT_GT(ink, 40);
+  EXPECT_NEAR((left + right) / 2.0, shot.width() / 2.0, 16);
+  EXPECT_LT(right - left, shot.width() / 2);
+  // Nothing in the text for it: positions are as they were.
+  EXPECT_EQ(text.count(QChar::ObjectReplacementCharacter), 0);
+}
+
+TEST_F(WordProcessor, SymbolBulletsAreBulletsAndListItemsHangTheirBullet) {
+  Show(QStringLiteral("lists"));
+  const QString text = Text();
+  EXPECT_FALSE(text.contains(QChar(0xF0B7)));
+  const int item = static_cast<int>(text.indexOf(QStringLiteral("كليلة")));
+  ASSERT_GE(item, 0);
+  const int bullet = static_cast<int>(text.lastIndexOf(QChar(0x2022), item));
+  ASSERT_GE(bullet, 0);
+  EXPECT_EQ(BlockAt(bullet), BlockAt(item));
+  // The list's indent is on the item's starting side: the right of a right-to-left item.
+  const QTextBlockFormat format = BlockAt(item).blockFormat();
+  ASSERT_EQ(format.layoutDirection(), Qt::RightToLeft);
+  EXPECT_GT(format.rightMargin(), 0);
+  EXPECT_EQ(format.leftMargin(), 0);
+  EXPECT_LT(format.textIndent(), 0);
+}
+
+}  // namespace
+
+#include "WordProcessorTest.moc"
