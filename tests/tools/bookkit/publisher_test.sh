@@ -30,6 +30,8 @@ if ! command -v soffice >/dev/null; then
   exit 77
 fi
 export BOOKKIT_TOOLS="$build/bin"
+# The book links the book-independent part of the same build.
+export BOOKKIT_PARTS="$build"
 
 step "the manuscript"
 ms="$work/manuscript"
@@ -91,6 +93,12 @@ id=$(sed -n 's/^id = //p' "$book/book.ini")
 program="$book/build/bin/$id"
 deb=$(ls "$book"/build/"${id}"_*.deb)
 [ -x "$program" ] || fail "no program $program"
+# The book's build compiles its own part alone: the book's resources and the program's main;
+# every library comes from the project's build.
+others=$(cd "$book/build" && find . -name '*.o' ! -path './resources/*' ! -path './app/*')
+[ -z "$others" ] || fail "the book's build compiled the book-independent part again: $others"
+[ -x "$book/build/lib/$id/modules/libquillmere_webengine.so" ] \
+  || fail "the web engine's module is not in the book's build"
 
 step "the package"
 [ "$(dpkg-deb -f "$deb" Package)" = "$id" ] || fail "the package is not named $id"

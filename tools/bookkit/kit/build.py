@@ -24,7 +24,9 @@ def run(args):
     build = book_dir / "build"
     configure = ["cmake", "-S", str(tools.REPO), "-B", str(build), "-G", "Ninja",
                  "-DCMAKE_BUILD_TYPE=Release", f"-DQUILLMERE_BOOK_DIR={book_dir}",
-                 "-DQUILLMERE_TESTS=OFF", "-DQUILLMERE_BENCH=OFF"]
+                 "-DQUILLMERE_TESTS=OFF", "-DQUILLMERE_BENCH=OFF",
+                 # Only the book's own part is built; the rest is linked as the project built it.
+                 f"-DQUILLMERE_PARTS={tools.parts()}"]
     if shutil.which("ccache"):
         configure.append("-DCMAKE_CXX_COMPILER_LAUNCHER=ccache")
     step(configure, "configuring the build")

@@ -34,6 +34,26 @@ def _built(name):
     return build / "bin" / name
 
 
+def parts():
+    """The build of the project whose book-independent part (cmake/Parts.cmake) every book's
+    build links, so that a book compiles only its own part. BOOKKIT_PARTS names such a build,
+    used as it is; otherwise the repository's build/ is brought up to date for it (and
+    configured as scripts/run.sh does when it does not exist yet)."""
+    given = os.environ.get("BOOKKIT_PARTS")
+    if given:
+        path = pathlib.Path(given).resolve()
+        if not (path / "QuillmereParts.cmake").exists():
+            raise KitError(f"{path} is not a build of the project; BOOKKIT_PARTS names one")
+        return path
+    build = REPO / "build"
+    if not (build / "CMakeCache.txt").exists():
+        _run(["cmake", "-S", str(REPO), "-B", str(build), "-G", "Ninja",
+              "-DCMAKE_BUILD_TYPE=Release"], "configuring the project's build")
+    _run(["cmake", "--build", str(build), "--target", "quillmere_parts"],
+         "building the reader's book-independent part")
+    return build
+
+
 def _run(command, what):
     result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     if result.returncode != 0:

@@ -1,0 +1,58 @@
+# The program's book-independent part: the libraries of platform/, content/ and forms/, the web
+# engine's module and the chapter packer. Every build of the project exports it to
+# <build>/QuillmereParts.cmake, and the target quillmere_parts builds just it. A build
+# configured with -DQUILLMERE_PARTS=<such a build> compiles none of it again: it imports the
+# part and builds only the book's (its resources, the executable, the package), which is what
+# `bookkit build` does for every book.
+
+# Libraries that join the part beside those named below (quillmere_platform_library adds its own).
+function(quillmere_add_to_parts)
+  set_property(GLOBAL APPEND PROPERTY QUILLMERE_PARTS ${ARGN})
+endfunction()
+
+# Called once everything is defined, in a build that makes the part.
+function(quillmere_export_parts)
+  get_property(parts GLOBAL PROPERTY QUILLMERE_PARTS)
+  list(REMOVE_DUPLICATES parts)
+  set(file "${CMAKE_BINARY_DIR}/QuillmereParts.cmake")
+  export(TARGETS ${parts} FILE "${file}")
+  # What a build importing the part must match, read by quillmere_import_parts.
+  file(WRITE "${CMAKE_BINARY_DIR}/QuillmerePartsSettings.cmake"
+    "set(QUILLMERE_PARTS_SOURCE_DIR \"${PROJECT_SOURCE_DIR}\")\n"
+    "set(QUILLMERE_PARTS_BUILD_TYPE \"${CMAKE_BUILD_TYPE}\")\n"
+    "set(QUILLMERE_PARTS_SANITIZE \"${QUILLMERE_SANITIZE}\")\n")
+  add_custom_target(quillmere_parts)
+  add_dependencies(quillmere_parts ${parts})
+endfunction()
+
+# Imports the part from the build folder <parts>; the web engine's module is copied into this
+# build's own module folder and installed from there.
+function(quillmere_import_parts parts)
+  set(settings "${parts}/QuillmerePartsSettings.cmake")
+  if(NOT EXISTS "${settings}" OR NOT EXISTS "${parts}/QuillmereParts.cmake")
+    message(FATAL_ERROR "${parts} is not a configured build of the project: QUILLMERE_PARTS names "
+      "one (build its target quillmere_parts first)")
+  endif()
+  include("${settings}")
+  if(NOT QUILLMERE_PARTS_SOURCE_DIR STREQUAL PROJECT_SOURCE_DIR)
+    message(FATAL_ERROR "${parts} was built from ${QUILLMERE_PARTS_SOURCE_DIR}, not from "
+      "${PROJECT_SOURCE_DIR}")
+  endif()
+  if(NOT QUILLMERE_PARTS_BUILD_TYPE STREQUAL CMAKE_BUILD_TYPE)
+    message(FATAL_ERROR "${parts} is a ${QUILLMERE_PARTS_BUILD_TYPE} build; this one is "
+      "${CMAKE_BUILD_TYPE}")
+  endif()
+  include("${parts}/QuillmereParts.cmake")
+  if(QUILLMERE_PARTS_SANITIZE)
+    add_link_options(-fsanitize=address,undefined)
+  endif()
+  set(module_dir "${CMAKE_BINARY_DIR}/${QUILLMERE_ENGINE_MODULE_DIR}")
+  add_custom_target(quillmere_engine_module ALL
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${module_dir}"
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different "$<TARGET_FILE:quillmere_webengine>"
+      "${module_dir}/"
+    COMMENT "Copying the web engine's module" VERBATIM)
+  install(FILES "$<TARGET_FILE:quillmere_webengine>" DESTINATION ${QUILLMERE_ENGINE_MODULE_DIR}
+    PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+    WORLD_EXECUTE)
+endfunction()
