@@ -318,4 +318,68 @@ INSTANTIATE_TEST_SUITE_P(Levels, BookkitSplitTest, testing::ValuesIn(kSplits),
                            return std::string(info.param.name);
                          });
 
+// What a word processor's file holds that the reading of it leaves out or flattens: named by new
+// as it makes the book, and by the check from the kit's record of the manuscript.
+TEST(BookkitRoadCheck, NamesWhatTheWordProcessorsFileHeldBeyondTheText) {
+  QTemporaryDir dir;
+  QProcess python;
+  python.start(
+      QStringLiteral(QUILLMERE_PYTHON),
+      {QStringLiteral("-c"),
+       QStringLiteral(
+           "import sys, zipfile\n"
+           "ns = ' '.join('xmlns:%s=\"%s\"' % p for p in ["
+           "('w', 'http://schemas.openxmlformats.org/wordprocessingml/2006/main'),"
+           "('m', 'http://schemas.openxmlformats.org/officeDocument/2006/math'),"
+           "('wps', 'http://schemas.microsoft.com/office/word/2010/wordprocessingShape'),"
+           "('wp', 'http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing'),"
+           "('a', 'http://schemas.openxmlformats.org/drawingml/2006/main')])\n"
+           "body = ('<w:p><w:r><w:t>قبل الصفحة</w:t></w:r><w:r><w:br w:type=\"page\"/></w:r>'"
+           " '<w:r><w:t>بعدها</w:t></w:r></w:p>'"
+           " '<w:p><m:oMath><m:r><m:t>x</m:t></m:r></m:oMath></w:p>'"
+           " '<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> DATE '"
+           " '</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>'"
+           " '2027</w:t></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>'"
+           " '<w:p><w:r><w:drawing><wp:anchor><a:graphic><a:graphicData><wps:wsp><wps:txbx>'"
+           " '<w:txbxContent><w:p><w:r><w:t>في المربع</w:t></w:r></w:p></w:txbxContent>'"
+           " '</wps:txbx></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r>'"
+           " '</w:p>')\n"
+           "z = zipfile.ZipFile(sys.argv[1], 'w')\n"
+           "z.writestr('[Content_Types].xml', '<?xml version=\"1.0\"?><Types xmlns=\"http://"
+           "schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\" "
+           "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Override "
+           "PartName=\"/word/document.xml\" ContentType=\"application/vnd.openxmlformats-"
+           "officedocument.wordprocessingml.document.main+xml\"/></Types>')\n"
+           "z.writestr('_rels/.rels', '<?xml version=\"1.0\"?><Relationships xmlns=\"http://"
+           "schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"r1\" "
+           "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+           "officeDocument\" Target=\"word/document.xml\"/></Relationships>')\n"
+           "z.writestr('word/document.xml', '<w:document %s><w:body>%s</w:body></w:document>'"
+           " % (ns, body))\n"
+           "z.close()\n"),
+       dir.filePath(QStringLiteral("boxes.docx"))});
+  ASSERT_TRUE(python.waitForFinished(60000));
+  ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+  const QString book = dir.filePath(QStringLiteral("book"));
+  const KitRun made = Kit(
+      QStringList{QStringLiteral("new"), book} + kNames + QStringList{QStringLiteral("boxes.docx")},
+      dir.path());
+  ASSERT_EQ(made.exit_code, 0) << made.err.toStdString();
+  const QStringList expected{
+      QStringLiteral("RTF/TRIAL1.rtf: not shown: 1 text box of boxes.docx, not shown as boxes"),
+      QStringLiteral("RTF/TRIAL1.rtf: not shown: 1 equation of boxes.docx, not shown as "
+                     "equations"),
+      QStringLiteral("RTF/TRIAL1.rtf: not shown: 1 field of boxes.docx, shown as plain text at "
+                     "most"),
+      QStringLiteral("RTF/TRIAL1.rtf: not shown: 1 page break of boxes.docx, left out"),
+  };
+  const QRegularExpression lost(QStringLiteral(": not shown: "));
+  EXPECT_EQ(made.out.split(u'\n', Qt::SkipEmptyParts).filter(lost), expected)
+      << made.out.toStdString();
+  const KitRun checked = Kit({QStringLiteral("check"), book});
+  EXPECT_EQ(checked.exit_code, 1);
+  EXPECT_EQ(checked.out.split(u'\n', Qt::SkipEmptyParts).filter(lost), expected)
+      << checked.out.toStdString();
+}
+
 }  // namespace

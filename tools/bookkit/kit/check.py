@@ -111,7 +111,7 @@ def losses(book_dir):
             if n in scans:
                 after.add(scans[n].counts)
         where = f"RTF/TRIAL{first}.rtf" + (f" to TRIAL{last}.rtf" if last > first else "")
-        lines += [f"{where}: {LOST}{s} of {source}" for s in lossy.compare(before, after)]
+        lines += [f"{where}: {LOST}{s}" for s in lossy.compare(before, after, source)]
     return lines
 
 

@@ -41,15 +41,20 @@ class Chapter:
 
 
 class Counts:
-    """What the reader shows of a manuscript, counted before its conversion."""
+    """What the reader shows of a manuscript, counted before its conversion (FIELDS, compared
+    with the chapters), and what a word processor's file holds that never reaches a chapter as
+    it was (LEFT_OUT: the reading of the file drops it or keeps only its text)."""
 
     FIELDS = ("pictures", "tables", "notes")
+    LEFT_OUT = ("text_boxes", "shapes", "equations", "objects", "fields", "page_breaks")
 
-    def __init__(self, pictures=0, tables=0, notes=0):
+    def __init__(self, pictures=0, tables=0, notes=0, **left_out):
         self.pictures, self.tables, self.notes = pictures, tables, notes
+        for f in self.LEFT_OUT:
+            setattr(self, f, left_out.get(f, 0))
 
     def add(self, other):
-        for f in self.FIELDS:
+        for f in self.FIELDS + self.LEFT_OUT:
             setattr(self, f, getattr(self, f) + getattr(other, f))
 
 
@@ -82,6 +87,10 @@ def count_tree(blocks):
             counts.tables += 1
         elif kind == "Note":
             counts.notes += 1
+        elif kind in ("RawInline", "RawBlock") and node["c"][0] == "html":
+            # HTML written into Markdown: the document text carries none of it.
+            counts.pictures += len(re.findall(r"<img\b", node["c"][1], re.I))
+            counts.tables += len(re.findall(r"<table\b", node["c"][1], re.I))
     _walk(blocks, visit)
     return counts
 
@@ -308,8 +317,17 @@ def _plain_note_marks(archive):
     return out.getvalue()
 
 
+# Fields whose result the reader shows as a word processor does: links, page numbers, and the
+# hidden entries of an index or contents list.
+SHOWN_FIELDS = {"HYPERLINK", "PAGE", "XE", "TC", "RD"}
+
+
+def _count(pattern, data):
+    return len(re.findall(pattern, data))
+
+
 def _xml_counts(archive, kind):
-    """Pictures, tables and notes as the word processor's own file holds them."""
+    """What the word processor's own file holds, counted in its XML."""
     def read(member):
         try:
             return archive.read(member)
@@ -317,14 +335,46 @@ def _xml_counts(archive, kind):
             return b""
     if kind == ".docx":
         body = read("word/document.xml")
-        return Counts(pictures=len(re.findall(rb"<pic:pic\b|<v:imagedata\b", body)),
-                      tables=len(re.findall(rb"<w:tbl>|<w:tbl\s", body)),
-                      notes=len(re.findall(rb"<w:footnoteReference\b|<w:endnoteReference\b",
-                                           body)))
+        # A drawing is written twice, as itself and as a fallback for older readers.
+        body = re.sub(rb"<mc:Fallback>.*?</mc:Fallback>", b"", body, flags=re.S)
+        boxes = _count(rb"<w:txbxContent\b", body)
+        instructions = re.findall(rb'fldCharType="begin".*?<w:instrText[^>]*>\s*([A-Za-z]*)', body,
+                                  re.S) + re.findall(rb'<w:fldSimple [^>]*w:instr="\s*([A-Za-z]*)',
+                                                     body)
+        return Counts(
+            pictures=_count(rb"<pic:pic\b|<v:imagedata\b", body),
+            tables=_count(rb"<w:tbl>|<w:tbl\s", body),
+            notes=_count(rb"<w:footnoteReference\b|<w:endnoteReference\b", body),
+            text_boxes=boxes,
+            shapes=max(0, _count(rb"<wps:wsp\b", body) - boxes) +
+            _count(rb"<v:(?:rect|oval|line|roundrect|polyline|arc|curve)\b", body),
+            equations=_count(rb"<m:oMath\b", body),
+            objects=_count(rb"<w:object\b", body),
+            fields=sum(1 for i in instructions if i.decode().upper() not in SHOWN_FIELDS),
+            page_breaks=_count(rb'<w:br [^>]*w:type="page"|<w:pageBreakBefore\s*/>|'
+                               rb'<w:pageBreakBefore w:val="(?:1|true|on)"', body))
     body = read("content.xml")
-    return Counts(pictures=len(re.findall(rb"<draw:frame\b[^>]*>\s*<draw:image\b", body)),
-                  tables=len(re.findall(rb"<table:table\s", body)),
-                  notes=len(re.findall(rb"<text:note\s", body)))
+    formulas = sum(1 for name in archive.namelist()
+                   if re.match(r"^[^/]+/content\.xml$", name) and name != "content.xml" and
+                   b"<math:math" in read(name))
+    breaking = {m.group(1) for m in re.finditer(
+        rb'<style:style style:name="([^"]+)"[^>]*>(?:(?!</style:style>).)*?fo:break-before="page"',
+        body, re.S)}
+    page_breaks = sum(_count(rb'<text:(?:p|h) [^>]*text:style-name="' + re.escape(name) + rb'"',
+                             body) for name in breaking)
+    return Counts(
+        pictures=_count(rb"<draw:frame\b[^>]*>\s*<draw:image\b", body),
+        tables=_count(rb"<table:table\s", body),
+        notes=_count(rb"<text:note\s", body),
+        text_boxes=_count(rb"<draw:text-box\b", body),
+        shapes=_count(rb"<draw:(?:custom-shape|rect|ellipse|line|polyline|polygon|path|"
+                      rb"connector)[\s>/]", body),
+        equations=formulas,
+        objects=max(0, _count(rb"<draw:object\b", body) - formulas) +
+        _count(rb"<draw:object-ole\b", body),
+        fields=_count(rb"<text:(?:table-of-content|date|time|page-count|sequence|"
+                      rb"reference-ref|bookmark-ref|chapter)[\s>/]", body),
+        page_breaks=page_breaks)
 
 
 def picture_suffix(data):
@@ -480,6 +530,8 @@ def convert(sources, split_at, work):
             # The word processor's own count, where pandoc read less than it holds.
             for f in Counts.FIELDS:
                 setattr(before, f, max(getattr(before, f), getattr(m.before, f)))
+            for f in Counts.LEFT_OUT:
+                setattr(before, f, getattr(m.before, f))
         for title, part in split(blocks, split_at, m.path):
             number = len(chapters) + 1
             tree = {"pandoc-api-version": version or [1, 22, 2, 1], "meta": {}, "blocks": part}

@@ -247,12 +247,24 @@ def font_notes(found, faces):
             f"{', '.join(missing)}"]
 
 
-def compare(before, after):
-    """The sentences for what a conversion dropped: `before` counted in the manuscript,
-    `after` in its chapters."""
+LEFT_OUT = (("text_boxes", "text box", "text boxes", "not shown as boxes"),
+            ("shapes", "shape", None, "left out"),
+            ("equations", "equation", None, "not shown as equations"),
+            ("objects", "embedded object", None, "left out"),
+            ("fields", "field", None, "shown as plain text at most"),
+            ("page_breaks", "page break", None, "left out"))
+
+
+def compare(before, after, source):
+    """The sentences for what a conversion dropped: `before` counted in the manuscript named
+    `source`, `after` in its chapters."""
     lost = []
     for field, one in (("pictures", "picture"), ("tables", "table"), ("notes", "note")):
         b, a = getattr(before, field), getattr(after, field)
         if a < b:
-            lost.append(f"{b - a} of {_plural(b, one)} lost in the conversion")
+            lost.append(f"{b - a} of {_plural(b, one)} lost in the conversion of {source}")
+    for field, one, many, fate in LEFT_OUT:
+        count = getattr(before, field)
+        if count:
+            lost.append(f"{_plural(count, one, many)} of {source}, {fate}")
     return lost

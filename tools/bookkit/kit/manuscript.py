@@ -26,7 +26,7 @@ def write_record(path, record):
              "; kit: bookkit check compares the chapters with it and names what was lost."]
     for name, first, last, counts in record:
         lines += ["", f"[{first}-{last}]", f"source = {' '.join(name.split())}"]
-        lines += [f"{f} = {getattr(counts, f)}" for f in Counts.FIELDS]
+        lines += [f"{f} = {getattr(counts, f)}" for f in Counts.FIELDS + Counts.LEFT_OUT]
     path.write_text("\n".join(lines) + "\n", encoding="utf-8")
 
 
@@ -38,7 +38,9 @@ def read_record(data):
         result = []
         for section in parser.sections():
             first, last = (int(n) for n in section.split("-"))
-            counts = Counts(*(parser.getint(section, f) for f in Counts.FIELDS))
+            counts = Counts(*(parser.getint(section, f) for f in Counts.FIELDS),
+                            **{f: parser.getint(section, f, fallback=0)
+                               for f in Counts.LEFT_OUT})
             result.append((parser.get(section, "source"), first, last, counts))
         return result
     except (UnicodeDecodeError, configparser.Error, ValueError) as e:
