@@ -99,9 +99,14 @@ void Tmainf::Button5Click(TObject*) {
 
 void Tmainf::ShowPage(const QString& resource, const QString& file) {
   content::ExtractPlain(QStringLiteral("htm"), resource, file);
+  // Once made, the page's file goes whichever way the handler ends: the window closed, or a
+  // navigation that failed (an engine that cannot be loaded), whose box the caller shows.
+  struct PageFile {
+    const QString& path;
+    ~PageFile() { content::DeleteTempFile(path); }
+  } page{file};
   htmlf->WebBrowser1->Navigate(file);
   htmlf->ShowModal();
-  content::DeleteTempFile(file);
 }
 
 void Tmainf::Label9Click(TObject*) {

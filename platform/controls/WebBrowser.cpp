@@ -62,8 +62,10 @@ class WebBrowserHost : public QWidget {
 
   QWebEngineView* View() const { return engine_ ? engine_->View() : nullptr; }
 
+  // The engine, started at the first call, for a navigation.
   WebEngineModuleView* Engine() {
     if (!engine_) Start();
+    failure_told_ = false;
     return engine_.get();
   }
 
@@ -76,6 +78,13 @@ class WebBrowserHost : public QWidget {
     if (!engine_) throw Exception(error.toStdString());
     engine_->SetLoadFinished(
         [this](bool) { Fire(browser_->OnDocumentComplete, static_cast<TObject*>(browser_)); });
+    // The engine tries its renderer again each time the view is drawn: one box per page asked
+    // for is enough.
+    engine_->SetRenderFailed([this](const QString& why) {
+      if (failure_told_) return;
+      failure_told_ = true;
+      Application->Dispatch([&] { throw Exception(why.toStdString()); });
+    });
     QWidget* view = engine_->Widget();
     layout()->addWidget(view);
     setFocusProxy(view);
@@ -86,6 +95,7 @@ class WebBrowserHost : public QWidget {
 
   TWebBrowser* browser_;
   std::unique_ptr<WebEngineModuleView> engine_;
+  bool failure_told_ = false;
 };
 
 TWebBrowser::TWebBrowser(TForm* owner, const QString& name)

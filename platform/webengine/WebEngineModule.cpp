@@ -1,7 +1,11 @@
 // The web engine, loaded by the program at its first page.
 #include "platform/webengine/WebEngineModule.h"
 
+#include <sys/wait.h>
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QQuickWindow>
@@ -52,6 +56,38 @@ bool HelperProcessPresent() {
   return false;
 }
 
+// The name the kernel gives the engine's helper processes: their program's, cut to 15 characters.
+QByteArray HelperCommandName() {
+  const QString from_environment = qEnvironmentVariable("QTWEBENGINEPROCESS_PATH");
+  const QString name = from_environment.isEmpty() ? QStringLiteral("QtWebEngineProcess")
+                                                  : QFileInfo(from_environment).fileName();
+  return QFile::encodeName(name).left(15);
+}
+
+// A helper that could not start (a broken or wrong helper program) ends at once, and the engine
+// gives up on it without collecting it. Once the engine has said its renderer is gone, the
+// program's children of the helper's name that are dead are collected here, and no others.
+void ReapDeadHelpers() {
+  const QByteArray helper = HelperCommandName();
+  const QDir tasks(QStringLiteral("/proc/self/task"));
+  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile children(tasks.filePath(task) + QStringLiteral("/children"));
+    if (!children.open(QIODevice::ReadOnly)) continue;
+    for (const QByteArray& id : children.readAll().split(' ')) {
+      const pid_t pid = static_cast<pid_t>(id.trimmed().toInt());
+      if (pid <= 0) continue;
+      QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+      if (!stat.open(QIODevice::ReadOnly)) continue;
+      // "pid (name) state ...": the name may hold spaces and parentheses, the last ')' ends it.
+      const QByteArray line = stat.readAll();
+      const qsizetype open = line.indexOf('('), close = line.lastIndexOf(')');
+      if (open < 0 || close < open || close + 2 >= line.size()) continue;
+      if (line.mid(open + 1, close - open - 1) == helper && line[close + 2] == 'Z')
+        ::waitpid(pid, nullptr, WNOHANG);
+    }
+  }
+}
+
 class EngineView : public platform::WebEngineModuleView {
  public:
   explicit EngineView(QWidget* parent) {
@@ -85,6 +121,18 @@ class EngineView : public platform::WebEngineModuleView {
   void SetLoadFinished(std::function<void(bool ok)> callback) override {
     QObject::connect(page_.get(), &QWebEnginePage::loadFinished, view_.get(),
                      [callback = std::move(callback)](bool ok) { callback(ok); });
+  }
+  void SetRenderFailed(std::function<void(const QString& why)> callback) override {
+    QObject::connect(
+        page_.get(), &QWebEnginePage::renderProcessTerminated, view_.get(),
+        [callback = std::move(callback)](QWebEnginePage::RenderProcessTerminationStatus status,
+                                         int code) {
+          if (status == QWebEnginePage::NormalTerminationStatus) return;
+          ReapDeadHelpers();
+          callback(QStringLiteral("The web engine cannot show the page: the process that draws "
+                                  "it ended (code %1)")
+                       .arg(code));
+        });
   }
 
  private:

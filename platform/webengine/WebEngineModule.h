@@ -20,6 +20,9 @@ class WebEngineModuleView {
   virtual void Load(const QUrl& url) = 0;
   // Called each time a page has finished loading, successfully or not.
   virtual void SetLoadFinished(std::function<void(bool ok)> callback) = 0;
+  // Called when the engine cannot draw the page: the process that renders it ended, or never
+  // came up. The text says why, for the user.
+  virtual void SetRenderFailed(std::function<void(const QString& why)> callback) = 0;
 };
 
 // The module's one entry point. Returns nullptr and fills error when the engine cannot start.
