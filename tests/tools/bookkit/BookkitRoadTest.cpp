@@ -319,7 +319,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, BookkitSplitTest, testing::ValuesIn(kSplits),
                          });
 
 // What a word processor's file holds that the reading of it leaves out or flattens: named by new
-// as it makes the book, and by the check from the kit's record of the manuscript.
+// as it makes the book, and by the check from the kit's record of the manuscript. Its page break
+// is kept.
 TEST(BookkitRoadCheck, NamesWhatTheWordProcessorsFileHeldBeyondTheText) {
   QTemporaryDir dir;
   QProcess python;
@@ -371,11 +372,15 @@ TEST(BookkitRoadCheck, NamesWhatTheWordProcessorsFileHeldBeyondTheText) {
                      "equations"),
       QStringLiteral("RTF/TRIAL1.rtf: not shown: 1 field of boxes.docx, shown as plain text at "
                      "most"),
-      QStringLiteral("RTF/TRIAL1.rtf: not shown: 1 page break of boxes.docx, left out"),
   };
   const QRegularExpression lost(QStringLiteral(": not shown: "));
   EXPECT_EQ(made.out.split(u'\n', Qt::SkipEmptyParts).filter(lost), expected)
       << made.out.toStdString();
+  // The page break is the reader's to show: it reaches the chapter's text, past the style sheet.
+  const QByteArray rtf = ReadAll(book + QStringLiteral("/RTF/TRIAL1.rtf"));
+  const qsizetype body = rtf.indexOf("\\pgdsctbl");
+  ASSERT_GE(body, 0);
+  EXPECT_GE(rtf.indexOf("\\pagebb", body), 0);
   const KitRun checked = Kit({QStringLiteral("check"), book});
   EXPECT_EQ(checked.exit_code, 1);
   EXPECT_EQ(checked.out.split(u'\n', Qt::SkipEmptyParts).filter(lost), expected)

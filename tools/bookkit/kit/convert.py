@@ -45,11 +45,12 @@ class Counts:
     with the chapters), and what a word processor's file holds that never reaches a chapter as
     it was (LEFT_OUT: the reading of the file drops it or keeps only its text)."""
 
-    FIELDS = ("pictures", "tables", "notes")
-    LEFT_OUT = ("text_boxes", "shapes", "equations", "objects", "fields", "page_breaks")
+    FIELDS = ("pictures", "tables", "notes", "page_breaks")
+    LEFT_OUT = ("text_boxes", "shapes", "equations", "objects", "fields")
 
-    def __init__(self, pictures=0, tables=0, notes=0, **left_out):
+    def __init__(self, pictures=0, tables=0, notes=0, page_breaks=0, **left_out):
         self.pictures, self.tables, self.notes = pictures, tables, notes
+        self.page_breaks = page_breaks
         for f in self.LEFT_OUT:
             setattr(self, f, left_out.get(f, 0))
 
@@ -234,13 +235,80 @@ def unwrap_sections(blocks):
 
 def is_empty(block):
     """True for a block that shows nothing: an anchor, an empty paragraph."""
-    if block.get("t") in ("Null", "HorizontalRule"):
+    if block.get("t") in ("Null", "HorizontalRule") or _is_page_break(block):
         return True
     shown = []
     _walk(block, lambda n: shown.append(n) if n["t"] in ("Str", "Image", "Table", "Note", "Code",
                                                          "CodeBlock", "RawBlock") and
           (n["t"] != "Str" or n["c"].strip()) else None)
     return not shown
+
+
+# A page break of a word processor's file travels through the document tree as this mark in
+# the text, and comes out as an empty paragraph that starts a new page.
+PAGE_MARK = "\ue001"
+PAGE_BREAK = {"t": "RawBlock", "c": ["opendocument", '<text:p text:style-name="Pagebreak"/>']}
+PAGE_STYLE = (b'<style:style style:name="Pagebreak" style:family="paragraph">'
+              b'<style:paragraph-properties fo:break-before="page"/></style:style>')
+_PAGE_RUN = "<w:r><w:t>" + PAGE_MARK + "</w:t></w:r>"
+
+
+def mark_page_breaks(document):
+    """A Word document's body XML with each page break written as PAGE_MARK."""
+    text = document.decode("utf-8", "replace")
+    text = re.sub(r'<w:br\b[^>]*w:type="page"[^>]*/>', "<w:t>" + PAGE_MARK + "</w:t>", text)
+    text = re.sub(r'(<w:pPr>(?:(?!</w:pPr>).)*?<w:pageBreakBefore(?:\s+w:val="(?:1|true|on)")?'
+                  r'\s*/>(?:(?!</w:pPr>).)*?</w:pPr>)', lambda m: m.group(1) + _PAGE_RUN, text,
+                  flags=re.S)
+    return text.encode("utf-8")
+
+
+def _is_page_break(block):
+    return block == PAGE_BREAK
+
+
+def _split_inlines(inlines):
+    """The inlines cut at every PAGE_MARK: a list of runs, one more than there are marks."""
+    runs = [[]]
+    for inline in inlines:
+        if inline.get("t") == "Str" and PAGE_MARK in inline["c"]:
+            for number, part in enumerate(inline["c"].split(PAGE_MARK)):
+                if number:
+                    runs.append([])
+                if part:
+                    runs[-1].append({"t": "Str", "c": part})
+        else:
+            runs[-1].append(inline)
+    return runs
+
+
+def restore_page_breaks(blocks):
+    """The blocks with every PAGE_MARK made a page break between paragraphs."""
+    out = []
+    for block in blocks:
+        kind = block.get("t")
+        if kind in ("Para", "Plain", "Header"):
+            inlines = block["c"] if kind != "Header" else block["c"][2]
+            found = []
+            _walk(inlines, lambda n: found.append(n) if n["t"] == "Str" and PAGE_MARK in n["c"]
+                  else None)
+            if found:
+                for number, run in enumerate(_split_inlines(inlines)):
+                    if number:
+                        out.append(dict(PAGE_BREAK))
+                    while run and run[0].get("t") in ("Space", "SoftBreak", "LineBreak"):
+                        run.pop(0)
+                    if run:
+                        if kind == "Header":
+                            out.append({"t": "Header", "c": [block["c"][0], block["c"][1], run]})
+                        else:
+                            out.append({"t": kind, "c": run})
+                continue
+        elif kind in ("Div", "BlockQuote"):
+            inner = block["c"][1] if kind == "Div" else block["c"]
+            inner[:] = restore_page_breaks(inner)
+        out.append(block)
+    return out
 
 
 def _header(level, text):
@@ -274,8 +342,11 @@ def split(blocks, level, source):
         chapters[-1].append(block)
     result = []
     for part in chapters:
-        while part and part[0].get("t") != "Header" and is_empty(part[0]):
-            part.pop(0)  # anchors and blank lines before the heading
+        while part and (_is_page_break(part[0]) or
+                        (part[0].get("t") != "Header" and is_empty(part[0]))):
+            part.pop(0)  # anchors, blank lines and page breaks before the heading
+        while part and _is_page_break(part[-1]):
+            part.pop()  # a chapter starts on a page of its own anyway
         if not part:
             continue
         if part[0].get("t") != "Header":
@@ -303,6 +374,29 @@ def _check_zip(data, name):
 # The marks by which an EPUB says that a link is a note's reference, and a list its notes: the
 # reader of EPUB drops such references, the reader of web pages takes them as they are.
 _NOTE_MARKS_RE = re.compile(rb'\sepub:type="(?:noteref|footnotes?|endnotes?|rearnotes?)"')
+
+
+def _rewritten(archive, change):
+    """The archive again, each part through change(name, bytes)."""
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as copy:
+        for info in archive.infolist():
+            copy.writestr(info, change(info.filename, archive.read(info)))
+    return out.getvalue()
+
+
+def _with_page_marks(archive):
+    return _rewritten(archive, lambda name, data: mark_page_breaks(data)
+                      if name == "word/document.xml" else data)
+
+
+def _with_page_style(path):
+    """An OpenDocument text written by pandoc, given the paragraph style of a page break."""
+    with zipfile.ZipFile(path) as archive:
+        data = _rewritten(archive, lambda name, data: data.replace(
+            b"</office:styles>", PAGE_STYLE + b"</office:styles>", 1)
+            if name == "styles.xml" else data)
+    path.write_bytes(data)
 
 
 def _plain_note_marks(archive):
@@ -405,6 +499,7 @@ class Manuscript:
                 if self.kind in (".docx", ".odt"):
                     self.before = _xml_counts(archive, self.kind)
                 epub = _plain_note_marks(archive) if self.kind == ".epub" else None
+                marked = _with_page_marks(archive) if self.kind == ".docx" else None
             except (zipfile.BadZipFile, zlib.error, NotImplementedError, EOFError) as e:
                 raise KitError(f"{self.path}: cannot be unpacked ({e})") from None
         self.copy = work / "in" / f"{index}{self.kind}"
@@ -413,6 +508,8 @@ class Manuscript:
             self.copy.write_text(mark_tabs(self._text()), encoding="utf-8")
         elif self.kind == ".epub":
             self.copy.write_bytes(epub)
+        elif self.kind == ".docx":
+            self.copy.write_bytes(marked)
         else:
             self.copy.write_bytes(self.data)
         self.media = work / "media" / str(index)
@@ -432,7 +529,7 @@ class Manuscript:
             doc = json.loads(out[out.index("{"):])
         except ValueError:
             raise KitError(f"{self.path}: pandoc gave no document for it") from None
-        blocks = unwrap_sections(gather_notes(doc["blocks"]))
+        blocks = restore_page_breaks(unwrap_sections(gather_notes(doc["blocks"])))
         self._own_pictures(blocks)
         restore_tabs(blocks)
         return blocks, doc.get("pandoc-api-version")
@@ -516,6 +613,8 @@ def convert(sources, split_at, work):
             m.copy, m.reader = m.copy.with_suffix(".docx"), "docx"
             if not m.copy.is_file():
                 raise KitError(f"{m.path}: LibreOffice could not read it")
+            with zipfile.ZipFile(m.copy) as archive:
+                m.copy.write_bytes(_with_page_marks(archive))
     chapters, record, pending = [], [], []
     for m in files:
         first = len(chapters) + 1
@@ -540,6 +639,7 @@ def convert(sources, split_at, work):
             runner.run([tools.pandoc(), "-f", "json", "-t", "odt", "-o",
                         str(odt / f"TRIAL{number}.odt"), str(source)],
                        f"writing chapter {number} of {m.path.name}", cwd=m._empty())
+            _with_page_style(odt / f"TRIAL{number}.odt")
             chapter = Chapter(m.path, rtf / f"TRIAL{number}.rtf", title)
             chapters.append(chapter)
             pending.append(chapter)

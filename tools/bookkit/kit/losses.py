@@ -112,6 +112,8 @@ def scan(data):
                 continue
             if group.skip:
                 continue
+            if word in (b"page", b"pagebb"):
+                found.counts.page_breaks += 1
             if word in DRAWN or word in NOT_DRAWN:
                 if group.dest == b"pict":
                     group.kind = word
@@ -251,15 +253,15 @@ LEFT_OUT = (("text_boxes", "text box", "text boxes", "not shown as boxes"),
             ("shapes", "shape", None, "left out"),
             ("equations", "equation", None, "not shown as equations"),
             ("objects", "embedded object", None, "left out"),
-            ("fields", "field", None, "shown as plain text at most"),
-            ("page_breaks", "page break", None, "left out"))
+            ("fields", "field", None, "shown as plain text at most"))
 
 
 def compare(before, after, source):
     """The sentences for what a conversion dropped: `before` counted in the manuscript named
     `source`, `after` in its chapters."""
     lost = []
-    for field, one in (("pictures", "picture"), ("tables", "table"), ("notes", "note")):
+    for field, one in (("pictures", "picture"), ("tables", "table"), ("notes", "note"),
+                       ("page_breaks", "page break")):
         b, a = getattr(before, field), getattr(after, field)
         if a < b:
             lost.append(f"{b - a} of {_plural(b, one)} lost in the conversion of {source}")

@@ -38,7 +38,7 @@ def read_record(data):
         result = []
         for section in parser.sections():
             first, last = (int(n) for n in section.split("-"))
-            counts = Counts(*(parser.getint(section, f) for f in Counts.FIELDS),
+            counts = Counts(**{f: parser.getint(section, f, fallback=0) for f in Counts.FIELDS},
                             **{f: parser.getint(section, f, fallback=0)
                                for f in Counts.LEFT_OUT})
             result.append((parser.get(section, "source"), first, last, counts))
