@@ -22,14 +22,26 @@ namespace {
 // The display's keyboard: its layouts and the locked group, over a connection of the test's own.
 class Keyboard {
  public:
-  Keyboard() : display_(XOpenDisplay(nullptr)) {}
+  Keyboard() : display_(XOpenDisplay(nullptr)), layouts_(Layouts()) {}
   ~Keyboard() {
-    if (display_) XCloseDisplay(display_);
-    // The display's usual keyboard for the tests that follow.
-    Setxkbmap(QStringLiteral("us"));
+    if (display_) {
+      Lock(0);
+      XCloseDisplay(display_);
+    }
+    // The display's own keyboard again for the tests that follow.
+    if (!layouts_.isEmpty()) Setxkbmap(layouts_);
   }
   bool Ready() const { return display_ != nullptr; }
 
+  // The layouts the display has now, as setxkbmap reports them ("us", "us,ara").
+  static QString Layouts() {
+    QProcess query;
+    query.start(QStringLiteral("setxkbmap"), {QStringLiteral("-query")});
+    query.waitForFinished();
+    for (const QByteArray& line : query.readAllStandardOutput().split('\n'))
+      if (line.startsWith("layout:")) return QString::fromLatin1(line.mid(7).trimmed());
+    return {};
+  }
   static bool Setxkbmap(const QString& layouts) {
     return QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), layouts}) ==
            0;
@@ -49,6 +61,7 @@ class Keyboard {
 
  private:
   Display* display_;
+  QString layouts_;
 };
 
 enum class End { Closed, Terminated, ConnectionKilled };

@@ -303,3 +303,25 @@ TEST(OneCopy, ReadersOfTwoBooksRunSideBySideEachWithItsOwnDirectory) {
   EXPECT_TRUE(shipped.Boxes().empty());
   EXPECT_TRUE(other.Boxes().empty());
 }
+
+TEST(OneCopy, WithEveryFallbackFolderTakenNoCopyRunsUnguarded) {
+  QTemporaryDir tmp;
+  ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 01777), 0);
+  const QString usual = tmp.path() + QStringLiteral("/runtime-") + UserName();
+  QStringList names{usual};
+  for (int n = 2; n <= 10; ++n) names << usual + u'-' + QString::number(n);
+  for (const QString& name : names) {
+    const QByteArray native = QFile::encodeName(name);
+    if (::mkdir(native.constData(), 0700) != 0 || ::chown(native.constData(), 65534, 65534) != 0)
+      GTEST_SKIP() << "only the superuser can give a folder away";
+  }
+  ShippedProgram program(QString{});
+  program.Environment().insert(QStringLiteral("TMPDIR"), tmp.path());
+  ASSERT_TRUE(program.Start());
+  EXPECT_EQ(program.WaitExit(8000), 1) << "the program ran without its lock";
+  const QStringList said = program.Errors();
+  ASSERT_EQ(said.size(), 2) << program.Stderr().toStdString();
+  EXPECT_TRUE(said[0].endsWith(QStringLiteral("temporary files cannot be created")));
+  EXPECT_TRUE(said[1].startsWith(QStringLiteral("cannot make sure that only one copy runs")));
+  EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 10);
+}
