@@ -32,9 +32,9 @@ VERSION_RULE = ("a digit, then Latin letters, digits, '.', '+' or '~', up to 40 
 MAINTAINER_RE = re.compile(r"^([^<>,\"]*[^<>,\"\s]) <([^<>@\s]+@[^<>@\s]+\.[^<>@\s]+)>$")
 MAINTAINER_RULE = "«Name <address@example.org>», the name without <, >, \" or commas"
 
-# The longest name the pictures and the package's texts take; the splash sets the title in one
-# line over a picture 550 pixels wide.
-MAX_NAME = 120
+# The longest name the pictures, the pages and the package's texts take (new refuses a longer
+# one too).
+MAX_NAME = 200
 MAX_DESCRIPTION = 2000
 # A book.ini is a few lines; anything far larger is not one.
 MAX_FILE = 64 * 1024
@@ -78,8 +78,8 @@ def value_problems(key, value):
         return problems
     if key in NAMES:
         if len(value) > MAX_NAME:
-            problems.append(f"the {key} is {len(value)} characters long; at most {MAX_NAME} fit "
-                            "the pictures and the package")
+            problems.append(f"the {key} is {len(value)} characters long; the kit takes at most "
+                            f"{MAX_NAME}")
         ch = codepage.first_unwritable(value)
         if ch is not None:
             problems.append(f"the {key} «{value}» cannot be written in Windows-1256: '{ch}' "

@@ -119,7 +119,7 @@ def check(book_dir):
     report = Report(book_dir)
     unsafe = buildpath.problem(book_dir)
     if unsafe:
-        report.add(".", unsafe)
+        report.add(str(book_dir), unsafe)
     check_info(book_dir, report)
     titles = check_contents(book_dir, report)
     chapters = check_chapter_names(book_dir, report, titles)

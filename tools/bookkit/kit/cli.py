@@ -72,6 +72,11 @@ def main(argv):
     except runner.Interrupted as e:
         print(f"bookkit: {e}; nothing was changed", file=sys.stderr)
         return 128 + e.number
+    except OSError as e:
+        # A file the system refuses (a name too long, a full disk, no permission): one sentence.
+        where = f"{e.filename}: " if e.filename else ""
+        print(f"bookkit: {where}{e.strerror or e}", file=sys.stderr)
+        return 1
     except KeyboardInterrupt:
         return 130
     except OSError as e:

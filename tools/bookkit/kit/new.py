@@ -8,13 +8,13 @@ import shutil
 import subprocess
 import tempfile
 
-from . import bookinfo, codepage, manuscript, pages, runner, safeio, tools
+from . import bookinfo, buildpath, codepage, manuscript, pages, runner, safeio, tools
 from . import check as checking
 from .errors import KitError
 
 OUTPUTS = ("RTF", "TXT", "HTM", "JPG", "ICON", bookinfo.FILE, manuscript.RECORD)
 # A name longer than this would not fit the pictures, the pages or the package's fields.
-NAME_LIMIT = 200
+NAME_LIMIT = bookinfo.MAX_NAME
 
 
 def icon_mark(title):
@@ -31,6 +31,10 @@ def icon_mark(title):
 
 def run(args):
     book_dir = pathlib.Path(os.path.realpath(args.dir))
+    # A folder the book could never be built in is refused before anything is made.
+    unsafe = buildpath.problem(book_dir)
+    if unsafe:
+        raise KitError(f"{book_dir}: {unsafe}")
     info = {"title": args.title.strip(), "subtitle": (args.subtitle or "").strip(),
             "author": args.author.strip(), "publisher": args.publisher.strip()}
     for key, what in (("title", "the title"), ("subtitle", "the subtitle"),
