@@ -89,8 +89,11 @@ Tbookf::Tbookf() : TSkinnedForm(QStringLiteral("bookf")) {
   Edit1->SetAccessible(QStringLiteral("كلمة البحث"),
                        QStringLiteral("كلمة يُبحث عنها في الفصل المفتوح بمفتاح الإدخال"));
   SetAccessibleName(QStringLiteral("نافذة القراءة"));
-  CloseOnEscape(Label1);
+  // Escape leaves reading at full size first, then does what the close hot spot does.
+  BindKey(QKeySequence(Qt::Key_Escape), Bind(this, &Tbookf::EscapeKey));
   BindKey(QKeySequence::Print, Bind(this, &Tbookf::Label5Click));
+  BindKey(QKeySequence(Qt::Key_F11), Bind(this, &Tbookf::FullSizeKey));
+  OnResize = Bind(this, &Tbookf::FormResize);
 
   OnCreate = Bind(this, &Tbookf::FormCreate);
   OnShow = Bind(this, &Tbookf::FormShow);
@@ -111,6 +114,8 @@ void Tbookf::FormCreate(TObject*) {
 }
 
 void Tbookf::FormShow(TObject*) {
+  // A reader closed while at full size opens in its window again.
+  ReadAtFullSize(false);
   SetWidth(800);
   SetHeight(600);
   Edit1->SetText(QString());
@@ -162,6 +167,40 @@ void Tbookf::Label5Click(TObject*) {
 }
 
 void Tbookf::N1Click(TObject*) { RichEdit1->CopyToClipboard(); }
+
+namespace {
+// About the number of characters a line of a printed book holds.
+constexpr int kBookMeasure = 70;
+}  // namespace
+
+void Tbookf::FullSizeKey(TObject*) { ReadAtFullSize(!full_size_); }
+
+void Tbookf::EscapeKey(TObject*) {
+  if (full_size_) {
+    ReadAtFullSize(false);
+    return;
+  }
+  Label1->Click();
+}
+
+void Tbookf::ReadAtFullSize(bool on) {
+  if (on == full_size_) return;
+  full_size_ = on;
+  for (TControl* control :
+       std::initializer_list<TControl*>{ListBox1, Edit1, Label1, Label2, Label3, Label4, Label5})
+    control->SetVisible(!on);
+  RichEdit1->SetMeasure(on ? kBookMeasure : 0);
+  SetFullScreen(on);
+  FormResize(this);
+  RichEdit1->SetFocus();
+}
+
+void Tbookf::FormResize(TObject*) {
+  if (full_size_)
+    RichEdit1->SetBounds(0, 0, Width(), Height());
+  else
+    RichEdit1->SetBounds(45, 243, 711, 308);
+}
 
 void Tbookf::Label4MouseMove(TObject*, TShiftState, int, int) { HandCursor(); }
 void Tbookf::Label4MouseLeave(TObject*) { DefaultCursor(); }

@@ -31,6 +31,9 @@ class Tbookf : public TSkinnedForm {
   void Label2Click(platform::TObject* Sender);
   void Label5Click(platform::TObject* Sender);
   void N1Click(platform::TObject* Sender);
+  void FormResize(platform::TObject* Sender);
+  void FullSizeKey(platform::TObject* Sender);
+  void EscapeKey(platform::TObject* Sender);
   void Label4MouseMove(platform::TObject* Sender, platform::TShiftState Shift, int X, int Y);
   void Label4MouseLeave(platform::TObject* Sender);
   void Label1MouseMove(platform::TObject* Sender, platform::TShiftState Shift, int X, int Y);
@@ -38,6 +41,11 @@ class Tbookf : public TSkinnedForm {
 
  private:
   void FindNext();
+  // The chapter alone over the whole screen in lines of a book's measure, or back in the
+  // skinned window, with the same text, selection and size.
+  void ReadAtFullSize(bool on);
+
+  bool full_size_ = false;
 };
 
 extern Tbookf* bookf;

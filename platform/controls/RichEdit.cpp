@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -94,6 +95,9 @@ struct TRichEdit::Impl {
   QTimer stream_timer;
 
   QFont tip_font;
+  int measure = 0;  // characters a line holds, 0 for the view's width
+
+  void ApplyMeasure();
 
   QWidget* MakeEditor(QWidget* parent);
   // The note whose mark (or, with on_number, whose own number) lies under a point of the
@@ -215,6 +219,7 @@ void TRichEdit::Impl::Render() {
   FinishReading();
   StopStream();
   FillUnpaged([this] { FillTextDocument(*document, model, zoom / 100.0); });
+  ApplyMeasure();
   ShowSelection(scroll_pending);
 }
 
@@ -295,6 +300,7 @@ void TRichEdit::Impl::StartStream(const QByteArray& bytes, bool rtl) {
       if (whole || filling->Paragraphs() > 0 || length > std::numeric_limits<int>::max() / 2) break;
     }
   });
+  ApplyMeasure();
   if (reading->Done()) {
     reading.reset();
     stream_bytes = QByteArray();
@@ -625,6 +631,32 @@ void TRichEdit::SetPopupMenu(TPopupMenu* menu) {
 }
 
 void TRichEdit::SetTipFont(const TFont& font) { impl_->tip_font = ToQFont(font); }
+
+void TRichEdit::SetMeasure(int characters) {
+  impl_->measure = std::max(characters, 0);
+  impl_->ApplyMeasure();
+}
+
+// The measure in pixels follows the face and size of the text at the top of the view, so that
+// it holds the same number of characters at every text size.
+void TRichEdit::Impl::ApplyMeasure() {
+  if (!edit) return;
+  if (measure == 0 || !document_current) {
+    edit->SetMeasure(0);
+    return;
+  }
+  // A character's width is taken from the text itself: the face's own average is a Latin
+  // letter's, and joined Arabic letters are narrower.
+  QTextCursor top = edit->cursorForPosition(QPoint(edit->viewport()->width() / 2, 0));
+  const QFontMetricsF metrics(top.charFormat().font());
+  QString sample = top.block().text().left(400);
+  for (QTextBlock next = top.block().next(); sample.size() < 200 && next.isValid();
+       next = next.next())
+    sample += u' ' + next.text().left(400);
+  const double width = sample.size() >= 20 ? metrics.horizontalAdvance(sample) / sample.size()
+                                           : metrics.averageCharWidth();
+  edit->SetMeasure(static_cast<int>(measure * width));
+}
 
 void TRichEdit::SetColor(TColor color) { TControl::SetColor(color); }
 void TRichEdit::SetBiDiMode(TBiDiMode mode) { TControl::SetBiDiMode(mode); }

@@ -97,6 +97,9 @@ class TRichEdit : public TControl {
   // The face of the note shown when the pointer rests on its mark. A click on a mark selects its
   // note and brings it into view; a click on the note's own number goes back to the mark.
   void SetTipFont(const TFont& font);
+  // Lines of about this many characters of the text's face and size, centred in the view, for
+  // reading at full size; 0: lines as wide as the view.
+  void SetMeasure(int characters);
   void SetColor(TColor color) override;
   void SetBiDiMode(TBiDiMode mode) override;
 

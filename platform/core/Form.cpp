@@ -144,6 +144,22 @@ void TForm::CenterOnScreen() {
   window_->move(area.left() + left, area.top() + top);
 }
 
+void TForm::SetFullScreen(bool on) {
+  if (on == FullScreen()) return;
+  // The state, not showFullScreen(): a hidden window stays hidden and takes it when shown.
+  if (on) {
+    normal_geometry_ = window_->geometry();
+    window_->setWindowState(window_->windowState() | Qt::WindowFullScreen);
+  } else {
+    window_->setWindowState(window_->windowState() & ~Qt::WindowFullScreen);
+    window_->setGeometry(normal_geometry_);
+  }
+}
+
+bool TForm::FullScreen() const { return window_->windowState() & Qt::WindowFullScreen; }
+
+void TForm::Resized() { Fire(OnResize, static_cast<TObject*>(this)); }
+
 void TForm::SetVisible(bool visible) {
   if (visible == visible_) return;
   if (!visible) {

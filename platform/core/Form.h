@@ -81,6 +81,8 @@ class TForm : public TObject {
 
   TNotifyEvent OnCreate;
   TNotifyEvent OnShow;
+  // After the window's size changed (at full screen and back, for instance).
+  TNotifyEvent OnResize;
   TCloseEvent OnClose;
   TKeyEvent OnKeyDown;
 
@@ -130,6 +132,11 @@ class TForm : public TObject {
   // it, in the focus order, round from the last to the first; graphic_only: among the graphic
   // controls alone (hot spots). False when no control takes the focus.
   bool FocusNeighbour(bool next, bool graphic_only = false);
+  // The window over the whole screen, or back at the place and size it had.
+  void SetFullScreen(bool on);
+  bool FullScreen() const;
+  // Internal: the window's size changed.
+  void Resized();
   // The order in which forms last passed from hidden to shown; larger is later.
   unsigned ShowSerial() const { return show_serial_; }
 
@@ -148,6 +155,7 @@ class TForm : public TObject {
   TFormStyle form_style_ = TFormStyle::fsNormal;
   TPosition position_ = TPosition::poDesigned;
   bool key_preview_ = false;
+  QRect normal_geometry_;  // where the window was before it went full screen
   bool made_topmost_ = false;
   TColor color_ = clBtnFace;
   TCursor cursor_ = crDefault;

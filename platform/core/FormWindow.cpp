@@ -122,6 +122,11 @@ void FormWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
 }
 
+void FormWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  form_->Resized();
+}
+
 void FormWindow::changeEvent(QEvent* event) {
   if (event->type() == QEvent::WindowStateChange) {
     const auto* change = static_cast<QWindowStateChangeEvent*>(event);

@@ -171,6 +171,24 @@ void RichTextWidget::contextMenuEvent(QContextMenuEvent* event) {
   menu->exec(event->globalPos());
 }
 
+void RichTextWidget::SetMeasure(int pixels) {
+  measure_ = std::max(pixels, 0);
+  PlaceMeasure();
+}
+
+void RichTextWidget::resizeEvent(QResizeEvent* event) {
+  QTextEdit::resizeEvent(event);
+  PlaceMeasure();
+}
+
+void RichTextWidget::PlaceMeasure() {
+  const int room = contentsRect().width() -
+                   (verticalScrollBar()->isVisible() ? verticalScrollBar()->width() : 0);
+  const int side = measure_ > 0 ? std::max((room - measure_) / 2, 0) : 0;
+  if (viewportMargins() == QMargins(side, 0, side, 0)) return;
+  setViewportMargins(side, 0, side, 0);
+}
+
 void RichTextWidget::mousePressEvent(QMouseEvent* event) {
   pressed_ = event->button() == Qt::LeftButton;
   press_at_ = event->position().toPoint();

@@ -16,6 +16,8 @@ class RichTextWidget : public QTextEdit {
   Q_OBJECT
  public:
   explicit RichTextWidget(QWidget* parent);
+  // The text's width in pixels, centred in the widget; 0: the widget's whole width.
+  void SetMeasure(int pixels);
   std::function<void()> about_to_show;
   // The view's context menu, made afresh for each right click with the widget as its parent
   // (the caller owns it); without one a right click shows nothing.
@@ -45,6 +47,7 @@ class RichTextWidget : public QTextEdit {
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -58,6 +61,9 @@ class RichTextWidget : public QTextEdit {
   void StepPage(bool down, bool extend);
   int PageTarget(bool down, int top);
 
+  void PlaceMeasure();
+
+  int measure_ = 0;
   int wheel_rest_ = 0;  // wheel travel short of a whole notch
   QPoint press_at_;     // where the left button went down, for telling a click from a drag
   bool pressed_ = false;

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -350,6 +351,10 @@ const QString kFarWord = QStringLiteral("البعيدة");
 
 QByteArray FarWordChapter() {
   QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1256\\pard\\rtlpar\\qj\\fs32 ";
+  // A paragraph of many lines, as the book's are.
+  for (int i = 0; i < 60; ++i)
+    rtf += "\\'df\\'ca\\'c7\\'c8 \\'dd\\'ed \\'c7\\'e1\\'e3\\'df\\'ca\\'c8\\'c9 ";
+  rtf += "\\par ";
   rtf +=
       "\\'c7\\'e1\\'df\\'ca\\'c7\\'c8{\\super\\chftn}{\\footnote\\pard\\rtlpar\\qj\\fs24 "
       "{\\super\\chftn} \\'cd\\'c7\\'d4\\'ed\\'c9 Latin word\\par}\\par ";
@@ -482,4 +487,58 @@ TEST_F(Reader, ANotesMarkLeadsToItsNoteAndTheNotesNumberBack) {
   // A click elsewhere in the text only places the caret.
   QTest::mouseClick(ShownEdit()->viewport(), Qt::LeftButton, {}, centre_of(note.mark + 4, 2));
   EXPECT_EQ(bookf->RichEdit1->SelLength(), 0);
+}
+
+TEST_F(Reader, F11ReadsTheChapterAtFullSizeInABooksMeasureAndEscapeBringsBackTheWindowAsItWas) {
+  const testing_support::ScopedChapterText restored(book_, 3, kChapter3, kChapter3);
+  book_->SetChapterBytes(3, FarWordChapter());
+  ShowReader();
+  OpenChapterByClick(2);
+  FindNext(kFarWord);
+  const int hit = bookf->RichEdit1->SelStart();
+  const QRect window = bookf->Widget()->geometry();
+  const QRect text_area = bookf->RichEdit1->Widget()->geometry();
+  QWidget* form = bookf->Widget();
+
+  QTest::keyClick(ShownEdit(), Qt::Key_F11);
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return form->geometry() == form->screen()->geometry(); }, 5000));
+  QTest::qWait(100);
+  EXPECT_EQ(bookf->RichEdit1->Widget()->geometry(), form->rect());
+  EXPECT_FALSE(bookf->ListBox1->Widget()->isVisible());
+  EXPECT_FALSE(bookf->Edit1->Widget()->isVisible());
+  EXPECT_EQ(bookf->RichEdit1->SelStart(), hit);
+  EXPECT_EQ(bookf->RichEdit1->SelText(), kFarWord);
+  EXPECT_TRUE(ShownEdit()->hasFocus());
+  // The text stands in the middle, in lines of a book's length.
+  const QRect viewport = ShownEdit()->viewport()->geometry();
+  EXPECT_NEAR(viewport.center().x(), ShownEdit()->width() / 2, ShownEdit()->width() / 20);
+  const QTextBlock paragraph = ShownEdit()->document()->firstBlock();
+  ASSERT_GT(paragraph.layout()->lineCount(), 0);
+  const int characters = paragraph.layout()->lineAt(0).textLength();
+  EXPECT_GT(characters, 50);
+  EXPECT_LT(characters, 95);
+
+  // The reader's keys: Enter finds the box's word again, Ctrl+C copies, Page Down pages.
+  QTest::keyClick(ShownEdit(), Qt::Key_Return);
+  EXPECT_GT(bookf->RichEdit1->SelStart(), hit);
+  EXPECT_EQ(bookf->RichEdit1->SelText(), kFarWord);
+  QTest::keyClick(ShownEdit(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), kFarWord);
+  const int before_page = ShownEdit()->verticalScrollBar()->value();
+  QTest::keyClick(ShownEdit(), Qt::Key_PageDown);
+  EXPECT_GT(ShownEdit()->verticalScrollBar()->value(), before_page);
+  const int caret = bookf->RichEdit1->SelStart();
+
+  QTest::keyClick(ShownEdit(), Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->geometry() == window; }, 5000));
+  EXPECT_TRUE(bookf->Visible()) << "Escape at full size only leaves it";
+  EXPECT_EQ(bookf->RichEdit1->Widget()->geometry(), text_area);
+  EXPECT_TRUE(bookf->ListBox1->Widget()->isVisible());
+  EXPECT_TRUE(bookf->Edit1->Widget()->isVisible());
+  EXPECT_EQ(ShownEdit()->viewport()->width(),
+            ShownEdit()->contentsRect().width() - ShownEdit()->verticalScrollBar()->width());
+  EXPECT_EQ(bookf->RichEdit1->SelStart(), caret);
+  QTest::keyClick(ShownEdit(), Qt::Key_Escape);
+  EXPECT_FALSE(bookf->Visible()) << "a second Escape closes the reader";
 }
