@@ -185,6 +185,61 @@ const Fault kFaults[] = {
      },
      {QStringLiteral("book.ini: the id «Quill Mere» is not a package name: lower-case Latin "
                      "letters, digits and single hyphens, 2 to 40 characters")}},
+    // book.ini is read as the build reads it: what the build would not take is named.
+    {"TitleInAnotherSection",
+     [](const QString& b) {
+       QByteArray ini = ReadFile(At(b, "book.ini"));
+       ini.replace("\ntitle = حياة الكتب\n", "\n");
+       WriteBytes(At(b, "book.ini"), ini + "[extra]\ntitle = حياة الكتب\n");
+     },
+     {QStringLiteral("book.ini: the section [extra] is not one the build reads; the book's "
+                     "details go in [book]"),
+      QStringLiteral("book.ini: has no title")}},
+    {"KeysItDoesNotKnow",
+     [](const QString& b) {
+       QByteArray ini = ReadFile(At(b, "book.ini"));
+       ini.replace("\ntitle = ", "\nTitle = ");
+       WriteBytes(At(b, "book.ini"), ini + "colour = red\n");
+     },
+     {QStringLiteral("book.ini: the key «Title» is not one the build reads; the keys are title, "
+                     "subtitle, author, publisher, id, version, maintainer, description"),
+      QStringLiteral("book.ini: the key «colour» is not one the build reads; the keys are "
+                     "title, subtitle, author, publisher, id, version, maintainer, description"),
+      QStringLiteral("book.ini: has no title")}},
+    {"KeyWrittenTwice",
+     [](const QString& b) {
+       WriteBytes(At(b, "book.ini"), ReadFile(At(b, "book.ini")) + "id = another\n");
+     },
+     {QStringLiteral("book.ini: line 12: the key «id» is written twice in [book]; the build "
+                     "would take one of them")}},
+    {"TitleOverTwoLines",
+     [](const QString& b) {
+       QByteArray ini = ReadFile(At(b, "book.ini"));
+       ini.replace("title = حياة الكتب", "title = حياة\n  الكتب");
+       WriteBytes(At(b, "book.ini"), ini);
+     },
+     {QStringLiteral("book.ini: the title holds a line break; each field is one line of text")}},
+    {"NoVersionAndAMaintainerWithoutAddress",
+     [](const QString& b) {
+       QByteArray ini = ReadFile(At(b, "book.ini"));
+       ini.replace("version = 1.0.0\n", "");
+       ini.replace("maintainer = Quillmere maintainers <maintainers@quillmere.invalid>",
+                   "maintainer = Quillmere maintainers");
+       WriteBytes(At(b, "book.ini"), ini);
+     },
+     {QStringLiteral("book.ini: has no version"),
+      QStringLiteral("book.ini: the maintainer «Quillmere maintainers» is not a name and an "
+                     "address: «Name <address@example.org>», the name without <, >, \" or "
+                     "commas")}},
+    {"VersionWithARevision",
+     [](const QString& b) {
+       QByteArray ini = ReadFile(At(b, "book.ini"));
+       ini.replace("version = 1.0.0", "version = 1.0-1");
+       WriteBytes(At(b, "book.ini"), ini);
+     },
+     {QStringLiteral("book.ini: the version «1.0-1» is not a package version: a digit, then "
+                     "Latin letters, digits, '.', '+' or '~', up to 40 characters, such as "
+                     "1.0.0")}},
     // The check reads each file as it is, never what a link points at, and never blocks on a
     // named pipe or reads a device without end.
     {"ChapterThatIsANamedPipe",
@@ -294,6 +349,45 @@ TEST(BookkitCheck, PassesTheReadersOwnBookAndACopyOfIt) {
     }
     EXPECT_EQ(run.notes, fonts);
   }
+}
+
+// The build reads book.ini through the same reader: what check names stops the configuration
+// with the same sentence, and the title a hand-made folder gives reaches the desktop entry.
+TEST(BookkitCheck, TheBuildReadsBookIniAsCheckDoes) {
+  QTemporaryDir dir;
+  const QString book = dir.filePath(QStringLiteral("book"));
+  CopyBook(book);
+  QByteArray ini = ReadFile(At(book, "book.ini"));
+  ini.replace("id = quillmere", "id = hand-made");
+  ini.replace("title = حياة الكتب", "title = كتاب «اليد»");
+  WriteBytes(At(book, "book.ini"), ini);
+  const auto configure = [&] {
+    QProcess cmake;
+    cmake.start(QStringLiteral("cmake"),
+                {QStringLiteral("-S"), kSource, QStringLiteral("-B"),
+                 book + QStringLiteral("/build"), QStringLiteral("-G"), QStringLiteral("Ninja"),
+                 QStringLiteral("-DQUILLMERE_BOOK_DIR=") + book,
+                 QStringLiteral("-DQUILLMERE_TESTS=OFF"), QStringLiteral("-DQUILLMERE_BENCH=OFF")});
+    EXPECT_TRUE(cmake.waitForFinished(300000));
+    return std::make_pair(cmake.exitCode(), QString::fromUtf8(cmake.readAllStandardError()));
+  };
+  const auto [ok, ok_errors] = configure();
+  ASSERT_EQ(ok, 0) << ok_errors.toStdString();
+  const QString entry = QString::fromUtf8(
+      ReadFile(book + QStringLiteral("/build/packaging/files/hand-made.desktop")));
+  EXPECT_TRUE(entry.contains(QStringLiteral("\nName=كتاب «اليد»\n"))) << entry.toStdString();
+
+  WriteBytes(At(book, "book.ini"), ini + "colour = red\n");
+  const auto [refused, errors] = configure();
+  EXPECT_NE(refused, 0);
+  // CMake wraps its messages: the words are compared without the line breaks.
+  EXPECT_TRUE(
+      errors.simplified().contains(QStringLiteral("the key «colour» is not one the build reads")))
+      << errors.toStdString();
+  EXPECT_EQ(Check(book).lines.value(0),
+            QStringLiteral("book.ini: the key «colour» is not one the build reads; the keys are "
+                           "title, subtitle, author, publisher, id, version, maintainer, "
+                           "description"));
 }
 
 TEST(BookkitCheck, ReportsEveryFaultOfAFolderAtOnce) {

@@ -138,8 +138,19 @@ def load(path):
     parser.optionxform = str
     try:
         parser.read_string(text)
+    except configparser.DuplicateOptionError as e:
+        return fields, [f"line {e.lineno}: the key «{e.option}» is written twice in "
+                        f"[{e.section}]; the build would take one of them"]
+    except configparser.DuplicateSectionError as e:
+        return fields, [f"line {e.lineno}: the section [{e.section}] is written twice"]
+    except configparser.MissingSectionHeaderError as e:
+        return fields, [f"line {e.lineno}: a key before any section; the book's details go "
+                        f"in [{SECTION}]"]
+    except configparser.ParsingError as e:
+        line = e.errors[0][0] if e.errors else 0
+        return fields, [f"line {line}: is neither a section, a «key = value» nor a comment"]
     except configparser.Error as e:
-        return fields, ["cannot be read: " + str(e).splitlines()[0].replace("'<string>'", "it")]
+        return fields, ["cannot be read: " + str(e).splitlines()[0]]
     problems = []
     for key in parser.defaults():
         problems.append(f"the key «{key}» of [{parser.default_section}] is not one the build "
