@@ -1,6 +1,8 @@
-// Runs each first-paint program many times and reports the median time from the start of the
-// process to its first paint, and the median peak resident memory.
-//   startup_driver BENCH_DIR [RUNS]
+// Runs the two first-paint programs in interleaved pairs (bare, then the program's own) and
+// reports for each the median time from the start of the process to its first paint, its CPU
+// time and its peak resident memory, and the median and range of the pairs' ratios: a pair
+// shares whatever the machine was doing at that moment.
+//   startup_driver BENCH_DIR [PAIRS]
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +21,7 @@ namespace {
 
 struct Run {
   double ms;
+  double cpu_ms;
   long max_rss_kb;
 };
 
@@ -44,7 +47,9 @@ Run RunOnce(const std::string& program) {
     std::fprintf(stderr, "%s printed no time\n", program.c_str());
     std::exit(1);
   }
-  return {static_cast<double>(std::atoll(buffer) - start) / 1e6, usage.ru_maxrss};
+  const double cpu_ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                        (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+  return {static_cast<double>(std::atoll(buffer) - start) / 1e6, cpu_ms, usage.ru_maxrss};
 }
 
 template <class T>
@@ -66,26 +71,30 @@ int main(int argc, char** argv) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(BOOK_DIR))
     if (entry.is_regular_file() && entry.path().parent_path().filename() != "text")
       book += static_cast<long long>(entry.file_size());
-  double results_ms[2];
-  long results_kb[2];
   const char* names[] = {"first_paint_bare", "first_paint_quillmere"};
-  for (int p = 0; p < 2; ++p) {
-    std::vector<double> ms;
-    std::vector<long> kb;
-    RunOnce(dir + "/" + names[p]);  // warm the file cache
-    for (int i = 0; i < runs; ++i) {
+  std::vector<double> ms[2], cpu[2], ratios;
+  std::vector<long> kb[2];
+  for (const char* name : names) RunOnce(dir + "/" + name);  // warm the file cache
+  for (int i = 0; i < runs; ++i) {
+    double pair[2];
+    for (int p = 0; p < 2; ++p) {
       const Run r = RunOnce(dir + "/" + names[p]);
-      ms.push_back(r.ms);
-      kb.push_back(r.max_rss_kb);
+      ms[p].push_back(r.ms);
+      cpu[p].push_back(r.cpu_ms);
+      kb[p].push_back(r.max_rss_kb);
+      pair[p] = r.ms;
     }
-    results_ms[p] = Median(ms);
-    results_kb[p] = Median(kb);
-    std::printf("%-24s first paint %7.1f ms (median of %d), peak RSS %6ld KiB\n", names[p],
-                results_ms[p], runs, results_kb[p]);
+    ratios.push_back(pair[1] / pair[0]);
   }
-  std::printf("start-up ratio %.2f (target <= 1.15)\n", results_ms[1] / results_ms[0]);
+  for (int p = 0; p < 2; ++p) {
+    std::printf("%-24s first paint %7.1f ms, CPU %6.1f ms (medians of %d), peak RSS %6ld KiB\n",
+                names[p], Median(ms[p]), Median(cpu[p]), runs, Median(kb[p]));
+  }
+  std::printf("start-up ratio %.2f, median of %d interleaved pairs (%.2f-%.2f; target <= 1.1)\n",
+              Median(ratios), runs, *std::min_element(ratios.begin(), ratios.end()),
+              *std::max_element(ratios.begin(), ratios.end()));
   std::printf(
       "book files %lld KiB; memory ratio to bare + book %.2f (target <= 1.1)\n", book / 1024,
-      static_cast<double>(results_kb[1]) / (static_cast<double>(results_kb[0]) + book / 1024.0));
+      static_cast<double>(Median(kb[1])) / (static_cast<double>(Median(kb[0])) + book / 1024.0));
   return 0;
 }

@@ -94,7 +94,9 @@ struct TRichEdit::Impl {
   std::unique_ptr<DocumentFiller> filling;
   QTimer stream_timer;
 
-  QFont tip_font;
+  // The notes' face, made into the toolkit's font only when a note is first shown: a face the
+  // executable carries is registered then, not while the windows are made.
+  TFont tip_font;
   int measure = 0;  // characters a line holds, 0 for the view's width
 
   void ApplyMeasure();
@@ -571,7 +573,7 @@ QString TRichEdit::Impl::NoteTip(QPoint point) {
   return QStringLiteral(
              "<table dir=\"rtl\" width=\"360\"><tr><td style=\"font-family:'%1'; "
              "font-size:15px\">%2</td></tr></table>")
-      .arg(tip_font.family(), text.toHtmlEscaped());
+      .arg(ToQFont(tip_font).family(), text.toHtmlEscaped());
 }
 
 bool TRichEdit::Impl::FollowNote(QPoint point) {
@@ -630,7 +632,7 @@ void TRichEdit::SetPopupMenu(TPopupMenu* menu) {
   impl_->ApplySettings();
 }
 
-void TRichEdit::SetTipFont(const TFont& font) { impl_->tip_font = ToQFont(font); }
+void TRichEdit::SetTipFont(const TFont& font) { impl_->tip_font = font; }
 
 void TRichEdit::SetMeasure(int characters) {
   impl_->measure = std::max(characters, 0);

@@ -1,6 +1,8 @@
 #include "platform/core/Application.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImageReader>
 #include <QPixmap>
 #include <QTimer>
 #include <algorithm>
@@ -47,8 +49,15 @@ void TApplication::Initialize() {
   QApplication::setQuitOnLastWindowClosed(false);
   if (const ResourceEntry* icon =
           FindResource(QStringLiteral("ICON"), QStringLiteral("MAINICON"))) {
-    QPixmap pixmap;
-    if (pixmap.loadFromData(icon->data, static_cast<uint>(icon->size))) icon_ = QIcon(pixmap);
+    // The icon is a PNG (the book's checks hold it so), read by the toolkit's own reader: with
+    // its format named and no guessing, no image plug-in is loaded and asked first.
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(icon->data),
+                                               static_cast<qsizetype>(icon->size));
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (!image.isNull()) icon_ = QIcon(QPixmap::fromImage(image));
   }
   if (!icon_.isNull()) QApplication::setWindowIcon(icon_);
 }

@@ -472,6 +472,9 @@ TEST_F(Reader, ANotesMarkLeadsToItsNoteAndTheNotesNumberBack) {
   EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("حاشية Latin word")))
       << QToolTip::text().toStdString();
   EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("dir=\"rtl\"")));
+  // In the interface face the executable carries, registered when the first note is shown.
+  EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("font-family:'Noto Sans Arabic UI'")))
+      << QToolTip::text().toStdString();
 
   QTest::mouseClick(ShownEdit()->viewport(), Qt::LeftButton, {},
                     centre_of(note.mark, note.mark_length));
