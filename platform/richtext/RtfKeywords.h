@@ -66,6 +66,10 @@ enum class RtfAction : std::uint8_t {
   kPictureGoalHeight,
   kPictureScaleX,
   kPictureScaleY,
+  kCellRight,
+  kPaperWidth,
+  kMarginLeft,
+  kMarginRight,
   // symbols (the character is in the entry)
   kChar,
   // commands
@@ -95,6 +99,18 @@ enum class RtfAction : std::uint8_t {
   kPicturePng,
   kPictureJpeg,
   kPictureOther,
+  kNestRow,
+  kRowDefaults,
+  kRowRtl,
+  kRowLtr,
+  kInTable,
+  kCellBorderTop,
+  kCellBorderLeft,
+  kCellBorderBottom,
+  kCellBorderRight,
+  kBorderNone,
+  kCellMerged,
+  kCellMergedAbove,
 };
 
 struct RtfKeyword {

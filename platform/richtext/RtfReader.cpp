@@ -280,6 +280,42 @@ void RtfReader::BeginFieldResult() {
   Top().chr.link = CurrentSink().model->AddLink(link);
 }
 
+// Tables are kept for the main text only; a cell's paragraphs are text like any other, so the
+// text and its positions are the same whether or not a view lays the cells out as a table.
+void RtfReader::OpenRow() {
+  if (row_first_ >= 0 || !ShowsText() || Top().sink != Sink::kMain) return;
+  FlushText();
+  row_first_ = static_cast<int>(model_.Paragraphs().size()) - 1;
+  model_.SetOpenRow(row_first_);
+}
+
+void RtfReader::EndCell() {
+  if (ShowsText() && Top().sink == Sink::kMain) OpenRow();
+  const bool in_row = row_first_ >= 0 && ShowsText() && Top().sink == Sink::kMain;
+  EndParagraph();
+  if (in_row) cell_ends_.push_back(static_cast<int>(model_.Paragraphs().size()) - 2);
+}
+
+void RtfReader::EndRow() {
+  if (row_first_ < 0 || Top().sink != Sink::kMain) return;
+  TableRow row;
+  row.first_paragraph = row_first_;
+  row.rtl = row_rtl_;
+  int left = 0;
+  for (std::size_t i = 0; i < cell_ends_.size(); ++i) {
+    TableCell cell = i < row_cells_.size() ? row_cells_[i] : TableCell{};
+    const int right = cell.width_twips;
+    cell.width_twips = i < row_cells_.size() && right > left ? right - left : 0;
+    if (i < row_cells_.size()) left = right;
+    cell.last_paragraph = cell_ends_[i];
+    row.cells.push_back(cell);
+  }
+  if (!row.cells.empty()) model_.AddTableRow(std::move(row));
+  cell_ends_.clear();
+  row_first_ = -1;
+  model_.SetOpenRow(-1);
+}
+
 void RtfReader::MarkPageBreak() {
   if (!ShowsText() || Top().sink != Sink::kMain) return;
   FlushText();
@@ -525,6 +561,24 @@ void RtfReader::OnValue(const RtfKeyword& k, const RtfToken& t) {
       adeff_ = p;
       ++fonts_version_;
       return;
+    case RtfAction::kCellRight: {
+      pending_cell_.width_twips = Clamp(p, -kMaxTwips, kMaxTwips);  // the right edge, for now
+      row_cells_.push_back(pending_cell_);
+      pending_cell_ = TableCell{};
+      border_side_ = -1;
+      return;
+    }
+    case RtfAction::kPaperWidth:
+    case RtfAction::kMarginLeft:
+    case RtfAction::kMarginRight: {
+      int& v = k.action == RtfAction::kPaperWidth   ? paper_width_
+               : k.action == RtfAction::kMarginLeft ? margin_left_
+                                                    : margin_right_;
+      v = Clamp(p, 0, kMaxTwips);
+      if (paper_width_ - margin_left_ - margin_right_ > 0)
+        model_.SetPageTextWidth(paper_width_ - margin_left_ - margin_right_);
+      return;
+    }
     case RtfAction::kPictureWidth:
     case RtfAction::kPictureHeight:
     case RtfAction::kPictureGoalWidth:
@@ -599,18 +653,60 @@ void RtfReader::OnCommand(const RtfKeyword& k) {
   Group& g = Top();
   switch (k.action) {
     case RtfAction::kParagraph:
-    case RtfAction::kCell:
       EndParagraph();
       return;
-    case RtfAction::kRow: {
+    case RtfAction::kCell:
+      EndCell();
+      return;
+    case RtfAction::kRow:
+    case RtfAction::kNestRow: {
       if (!ShowsText()) return;
       FlushText();
       const TextModel& m = *CurrentSink().model;
       if (m.Paragraphs().back().length > 0) EndParagraph();
+      if (k.action == RtfAction::kRow) EndRow();
       return;
     }
     case RtfAction::kParagraphDefaults:
       g.para = ParagraphFormat{};
+      g.in_table = false;
+      return;
+    case RtfAction::kInTable:
+      g.in_table = true;
+      OpenRow();
+      return;
+    case RtfAction::kRowDefaults:
+      row_cells_.clear();
+      pending_cell_ = TableCell{};
+      border_side_ = -1;
+      row_rtl_ = false;
+      return;
+    case RtfAction::kRowRtl:
+    case RtfAction::kRowLtr:
+      row_rtl_ = k.action == RtfAction::kRowRtl;
+      return;
+    case RtfAction::kCellBorderTop:
+    case RtfAction::kCellBorderLeft:
+    case RtfAction::kCellBorderBottom:
+    case RtfAction::kCellBorderRight: {
+      border_side_ = static_cast<int>(k.action) - static_cast<int>(RtfAction::kCellBorderTop);
+      bool* sides[] = {&pending_cell_.border_top, &pending_cell_.border_left,
+                       &pending_cell_.border_bottom, &pending_cell_.border_right};
+      *sides[border_side_] = true;
+      return;
+    }
+    case RtfAction::kBorderNone: {
+      if (border_side_ < 0) return;
+      bool* sides[] = {&pending_cell_.border_top, &pending_cell_.border_left,
+                       &pending_cell_.border_bottom, &pending_cell_.border_right};
+      *sides[border_side_] = false;
+      return;
+    }
+    case RtfAction::kCellMerged:
+      pending_cell_.merged_with_previous = true;
+      return;
+    case RtfAction::kCellMergedAbove:
+      pending_cell_.merged_with_above = true;
       return;
     case RtfAction::kRtlParagraph:
       g.para.rtl = true;

@@ -93,6 +93,7 @@ class RtfReader {
   struct Group {
     CharState chr;
     ParagraphFormat para;
+    bool in_table = false;  // \intbl: the paragraph is in a table's cell
     int uc = 1;
     Destination destination = Destination::kText;
     Sink sink = Sink::kMain;
@@ -122,6 +123,9 @@ class RtfReader {
   void EndPicture();
   void BeginFieldResult();
   void MarkPageBreak();
+  void OpenRow();
+  void EndCell();
+  void EndRow();
   // The format a paragraph of the sink ends with: its indents on their absolute sides and the
   // page break a \page before it asked for.
   ParagraphFormat Placed(ParagraphFormat format, const SinkState& sink) const;
@@ -171,6 +175,17 @@ class RtfReader {
   PictureState picture_;
   std::u16string field_instruction_;
   std::u16string bookmark_name_;
+  // The row being defined (\trowd, \cellx and the cell properties before each \cellx) and the
+  // cells of the row being read.
+  std::vector<TableCell> row_cells_;
+  TableCell pending_cell_;
+  int border_side_ = -1;  // the cell side the last \clbrdr named: top, left, bottom, right
+  bool row_rtl_ = false;
+  int row_first_ = -1;
+  std::vector<int> cell_ends_;
+  int paper_width_ = 12240;
+  int margin_left_ = 1800;
+  int margin_right_ = 1800;
   // The paragraph of the main text a \page puts on a new page, or -1.
   int page_break_paragraph_ = -1;
 

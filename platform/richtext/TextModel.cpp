@@ -84,6 +84,9 @@ void TextModel::Clear() {
   picture_places_.clear();
   links_.clear();
   bookmarks_.clear();
+  rows_.clear();
+  open_row_ = -1;
+  page_text_width_ = kDefaultPageTextWidth;
   paragraph_starts_.assign(1, 0);
   paragraph_format_runs_.assign(1, ParagraphFormatRun{0, 0});
 }
@@ -140,6 +143,14 @@ int TextModel::AddLink(const Link& link) {
   if (it != links_.end()) return static_cast<int>(it - links_.begin());
   links_.push_back(link);
   return static_cast<int>(links_.size() - 1);
+}
+
+void TextModel::AddTableRow(TableRow row) { rows_.push_back(std::move(row)); }
+
+// A table that opens the document stands after an empty first block in a Qt document: the
+// toolkit keeps one before every table.
+int TextModel::LeadingTableOffset() const {
+  return !rows_.empty() && rows_.front().first_paragraph == 0 ? 1 : 0;
 }
 
 void TextModel::AddBookmark(const std::u16string& name) { bookmarks_.emplace(name, Length()); }
@@ -224,14 +235,50 @@ void TextModel::AppendModel(const TextModel& other) {
   }
 }
 
+const TableRow* TextModel::RightToLeftRowOf(int paragraph) const {
+  const auto it =
+      std::upper_bound(rows_.begin(), rows_.end(), paragraph,
+                       [](int p, const TableRow& row) { return p < row.first_paragraph; });
+  if (it == rows_.begin()) return nullptr;
+  const TableRow& row = *std::prev(it);
+  if (!row.rtl || row.cells.size() < 2 || paragraph > row.LastParagraph()) return nullptr;
+  return &row;
+}
+
+int TextModel::CellFirstParagraph(const TableRow& row, std::size_t cell) const {
+  return cell == 0 ? row.first_paragraph : row.cells[cell - 1].last_paragraph + 1;
+}
+
+// The toolkit lays a table's cells out in the order of its columns, left to right; a
+// right-to-left row holds its cells in the other order, so the document has them from the last
+// to the first, each with its paragraphs in their order. The row as a whole takes the same
+// characters as it would in order.
+int TextModel::ParagraphDocumentStart(int paragraph) const {
+  const auto linear = [this](int p) {
+    return LeadingTableOffset() + paragraph_starts_[static_cast<std::size_t>(p)] - p;
+  };
+  const TableRow* row = RightToLeftRowOf(paragraph);
+  if (!row) return linear(paragraph);
+  int at = linear(row->first_paragraph);
+  for (std::size_t c = row->cells.size(); c-- > 0;) {
+    const int first = CellFirstParagraph(*row, c);
+    const int last = row->cells[c].last_paragraph;
+    if (paragraph >= first && paragraph <= last) return at + linear(paragraph) - linear(first);
+    at += linear(last) + ParagraphLength(last) + 1 - linear(first);
+  }
+  return linear(paragraph);
+}
+
 int TextModel::ToDocumentPosition(int position) const {
   const int p = ParagraphAt(position);
   const int start = paragraph_starts_[static_cast<std::size_t>(p)];
-  return start - p + std::clamp(position - start, 0, ParagraphLength(p));
+  return ParagraphDocumentStart(p) + std::clamp(position - start, 0, ParagraphLength(p));
 }
 
 int TextModel::FromDocumentPosition(int position) const {
-  // Paragraph i starts at start - i in the document: each earlier end is one character there.
+  // Paragraph i starts at start - i in the document: each earlier end is one character there
+  // (a table's marks take the places of its cells' ends).
+  position = std::max(position - LeadingTableOffset(), 0);
   int low = 0, high = ParagraphCount();  // the first paragraph starting after position
   while (low < high) {
     const int mid = low + (high - low) / 2;
@@ -240,7 +287,17 @@ int TextModel::FromDocumentPosition(int position) const {
     else
       low = mid + 1;
   }
-  const int i = std::max(low - 1, 0);
+  int i = std::max(low - 1, 0);
+  if (const TableRow* row = RightToLeftRowOf(i)) {
+    // The paragraph of the row whose place in the document holds position.
+    for (int p = row->first_paragraph; p <= row->LastParagraph(); ++p) {
+      const int doc = ParagraphDocumentStart(p) - LeadingTableOffset();
+      if (position >= doc && position <= doc + ParagraphLength(p)) {
+        const int start = paragraph_starts_[static_cast<std::size_t>(p)];
+        return start + (position - doc);
+      }
+    }
+  }
   const int start = paragraph_starts_[static_cast<std::size_t>(i)];
   return start + std::clamp(position - (start - i), 0, ParagraphLength(i));
 }

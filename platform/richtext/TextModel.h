@@ -78,6 +78,27 @@ struct PicturePlace {
   int picture;   // index into Pictures()
 };
 
+// A cell of a table row: its text is the paragraphs after the previous cell's, through
+// last_paragraph. Sides are absolute (left is the left however the row reads).
+struct TableCell {
+  int last_paragraph = 0;
+  int width_twips = 0;  // 0: not given
+  bool border_top = false, border_left = false, border_bottom = false, border_right = false;
+  bool merged_with_previous = false;  // one cell with the one before it in the row
+  bool merged_with_above = false;     // one cell with the one above it
+};
+
+// A row of a table: consecutive rows, with no paragraph between them, make one table. Its
+// cells are in the order of the text, which is the row's reading order.
+struct TableRow {
+  int first_paragraph = 0;
+  bool rtl = false;
+  std::vector<TableCell> cells;
+  int LastParagraph() const {
+    return cells.empty() ? first_paragraph : cells.back().last_paragraph;
+  }
+};
+
 // Where a link leads: an address for the desktop's browser, or a place (a bookmark) in the
 // document itself when the address is empty.
 struct Link {
@@ -158,6 +179,8 @@ class ParagraphList {
 // paragraph (an empty model has one empty paragraph).
 class TextModel {
  public:
+  // A letter-size page less margins of an inch and a quarter.
+  static constexpr int kDefaultPageTextWidth = 12240 - 2 * 1800;
   TextModel();
 
   const std::u16string& Text() const { return text_; }
@@ -172,6 +195,12 @@ class TextModel {
   // The picture whose U+FFFC stands at position, or nullptr.
   const Picture* PictureAt(int position) const;
   const std::vector<Link>& Links() const { return links_; }
+  // In the order of the text.
+  const std::vector<TableRow>& TableRows() const { return rows_; }
+  // The first paragraph of a row still being read, whose cells are not yet known; -1 when none.
+  int OpenRowFirstParagraph() const { return open_row_; }
+  // The width the document's text has on its page, in twips.
+  int PageTextWidth() const { return page_text_width_; }
   // Where each bookmark of the document starts in the text.
   const std::unordered_map<std::u16string, int>& Bookmarks() const { return bookmarks_; }
 
@@ -218,6 +247,9 @@ class TextModel {
   void Append(char16_t c, int char_format);
   // Appends the picture's U+FFFC.
   void AppendPicture(Picture picture, int char_format);
+  void AddTableRow(TableRow row);
+  void SetOpenRow(int first_paragraph) { open_row_ = first_paragraph; }
+  void SetPageTextWidth(int twips) { page_text_width_ = twips; }
   // Returns the index of the link, adding it when it is new.
   int AddLink(const Link& link);
   // The bookmark starts at the end of the text as it stands (the first one of a name counts).
@@ -240,6 +272,10 @@ class TextModel {
   int ParagraphCount() const { return static_cast<int>(paragraph_starts_.size()); }
   Paragraph ParagraphOf(int index) const;
   int ParagraphLength(int index) const;
+  int LeadingTableOffset() const;
+  const TableRow* RightToLeftRowOf(int paragraph) const;
+  int CellFirstParagraph(const TableRow& row, std::size_t cell) const;
+  int ParagraphDocumentStart(int paragraph) const;
   void SetFormatOfLastParagraph(int paragraph_format);
 
   std::u16string text_;
@@ -253,6 +289,9 @@ class TextModel {
   std::vector<PicturePlace> picture_places_;
   std::vector<Link> links_;
   std::unordered_map<std::u16string, int> bookmarks_;
+  std::vector<TableRow> rows_;
+  int open_row_ = -1;
+  int page_text_width_ = kDefaultPageTextWidth;
   // Format hash to index, so that a document with many distinct formats costs no quadratic
   // search.
   std::unordered_multimap<std::size_t, int> char_index_;

@@ -7,6 +7,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextOption>
+#include <QTextTable>
 #include <algorithm>
 
 #include "platform/richview/FontMap.h"
@@ -167,27 +168,150 @@ void DocumentFiller::Fill(const TextModel& model, bool model_whole, int through)
   }
 
   const int last = std::min(through, count - 1);
+  const std::vector<TableRow>& rows = model.TableRows();
+  const int open_row = model.OpenRowFirstParagraph();
   QTextCursor cursor(&doc_);
   cursor.movePosition(QTextCursor::End);
   cursor.beginEditBlock();
-  std::size_t r = next_run_;
-  for (; filled_ <= last && settled(filled_, r); ++filled_) {
-    const Paragraph para = paragraphs[static_cast<std::size_t>(filled_)];
-    // An empty paragraph still shows at the height of the run that would follow it.
-    const QTextCharFormat& mark =
-        cformats_[r < runs.size() ? runs[r].format : (runs.empty() ? 0 : runs.back().format)];
-    if (filled_ == 0) {
-      cursor.setBlockFormat(bformats_[para.format]);
-      cursor.setBlockCharFormat(mark);
-    } else {
-      cursor.insertBlock(bformats_[para.format], mark);
+  while (filled_ <= last && settled(filled_, next_run_) &&
+         (model_whole || open_row < 0 || filled_ < open_row)) {
+    if (next_row_ < rows.size() && rows[next_row_].first_paragraph == filled_) {
+      // A table is its run of rows with no paragraph between them, laid out once all are read.
+      std::size_t end_row = next_row_ + 1;
+      while (end_row < rows.size() &&
+             rows[end_row].first_paragraph == rows[end_row - 1].LastParagraph() + 1)
+        ++end_row;
+      const int after = rows[end_row - 1].LastParagraph() + 1;
+      if (!model_whole && (after >= count - 1 || (open_row >= 0 && open_row <= after))) break;
+      InsertTable(cursor, model, next_row_, end_row);
+      next_row_ = end_row;
+      continue;
     }
-    const int end = para.start + para.length;
-    for (; r < runs.size() && runs[r].start < end; ++r) InsertRun(cursor, model, runs[r]);
+    InsertParagraph(cursor, model, filled_, filled_ == 0 || after_table_);
+    after_table_ = false;
+    ++filled_;
   }
   cursor.endEditBlock();
-  next_run_ = r;
   done_ = model_whole && filled_ == count;
+}
+
+void DocumentFiller::InsertParagraph(QTextCursor& cursor, const TextModel& model, int index,
+                                     bool in_open_block) {
+  const std::vector<TextRun>& runs = model.Runs();
+  const Paragraph para = model.Paragraphs()[static_cast<std::size_t>(index)];
+  // The paragraph's first run (cells of a right-to-left row go in out of the text's order).
+  std::size_t r =
+      next_run_ < runs.size() && runs[next_run_].start >= para.start &&
+              (next_run_ == 0 || runs[next_run_ - 1].start < para.start)
+          ? next_run_
+          : static_cast<std::size_t>(
+                std::lower_bound(runs.begin(), runs.end(), para.start,
+                                 [](const TextRun& run, int p) { return run.start < p; }) -
+                runs.begin());
+  // An empty paragraph still shows at the height of the run that would follow it.
+  const QTextCharFormat& mark =
+      cformats_[r < runs.size() ? runs[r].format : (runs.empty() ? 0 : runs.back().format)];
+  if (in_open_block) {
+    cursor.setBlockFormat(bformats_[para.format]);
+    // A cell's first block shares its character format with the cell, borders and all.
+    if (cursor.currentTable())
+      cursor.mergeBlockCharFormat(mark);
+    else
+      cursor.setBlockCharFormat(mark);
+  } else {
+    cursor.insertBlock(bformats_[para.format], mark);
+  }
+  const int end = para.start + para.length;
+  for (; r < runs.size() && runs[r].start < end; ++r) InsertRun(cursor, model, runs[r]);
+  next_run_ = std::max(next_run_, r);
+}
+
+// Each cell's paragraphs go into the cell's own blocks: the cell's first block takes the place
+// of the end of the paragraph before the table, each further cell's of the cell before it, and
+// the block after the table that of the last cell, so the document keeps one character for
+// each paragraph end, as everywhere else.
+void DocumentFiller::InsertTable(QTextCursor& cursor, const TextModel& model, std::size_t first,
+                                 std::size_t end) {
+  const std::vector<TableRow>& rows = model.TableRows();
+  const TableRow& head = rows[first];
+  int columns = 1;
+  std::size_t widest = first;
+  for (std::size_t i = first; i < end; ++i)
+    if (static_cast<int>(rows[i].cells.size()) > columns) {
+      columns = static_cast<int>(rows[i].cells.size());
+      widest = i;
+    }
+  // Widths as shares of the row; the row's share of the page's text width.
+  int total = 0;
+  bool widths_given = true;
+  for (const TableCell& cell : rows[widest].cells) {
+    total += cell.width_twips;
+    widths_given = widths_given && cell.width_twips > 0;
+  }
+  // Ruled when its cells have borders, as one grid of thin lines (the toolkit draws the
+  // borders of a table, not of each side of a cell, reliably).
+  bool ruled = false;
+  for (std::size_t i = first; i < end; ++i)
+    for (const TableCell& cell : rows[i].cells)
+      ruled =
+          ruled || cell.border_top || cell.border_left || cell.border_bottom || cell.border_right;
+  QTextTableFormat format;
+  format.setLayoutDirection(head.rtl ? Qt::RightToLeft : Qt::LeftToRight);
+  format.setBorder(ruled ? std::max(1.0, text_scale_) : 0);
+  format.setBorderBrush(QBrush(Qt::black));
+  format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+  format.setBorderCollapse(true);
+  format.setCellSpacing(0);
+  format.setCellPadding(4 * text_scale_);
+  format.setAlignment(head.rtl ? (Qt::AlignRight | Qt::AlignAbsolute)
+                               : (Qt::AlignLeft | Qt::AlignAbsolute));
+  if (widths_given && total > 0) {
+    QList<QTextLength> constraints;
+    for (const TableCell& cell : rows[widest].cells)
+      constraints << QTextLength(QTextLength::PercentageLength, 100.0 * cell.width_twips / total);
+    if (rows[widest].rtl) std::reverse(constraints.begin(), constraints.end());
+    format.setColumnWidthConstraints(constraints);
+    const double share = 100.0 * total / std::max(model.PageTextWidth(), 1);
+    format.setWidth(QTextLength(QTextLength::PercentageLength, std::clamp(share, 10.0, 100.0)));
+  } else {
+    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+  }
+  const int row_count = static_cast<int>(end - first);
+  QTextTable* table = cursor.insertTable(row_count, columns, format);
+  // A row with fewer cells than the widest: its last cell takes the rest of the row. A
+  // right-to-left row runs from the last column to the first (the toolkit lays columns out left
+  // to right), so the model maps its positions in that order too.
+  const auto column_of = [columns](const TableRow& row, int cell) {
+    const int cells = static_cast<int>(row.cells.size());
+    if (!row.rtl || cells < 2) return cell;
+    return cell == cells - 1 ? 0 : columns - 1 - cell;
+  };
+  for (int r = 0; r < row_count; ++r) {
+    const TableRow& row = rows[first + static_cast<std::size_t>(r)];
+    const int cells = static_cast<int>(row.cells.size());
+    if (cells >= columns) continue;
+    table->mergeCells(r, row.rtl && cells > 1 ? 0 : cells - 1, 1, columns - cells + 1);
+  }
+  for (int r = 0; r < row_count; ++r) {
+    const TableRow& row = rows[first + static_cast<std::size_t>(r)];
+    const int cells = static_cast<int>(row.cells.size());
+    for (int k = 0; k < cells; ++k) {
+      // In the order of the document: a right-to-left row from its last cell.
+      const int c = row.rtl && cells > 1 ? cells - 1 - k : k;
+      const TableCell& cell = row.cells[static_cast<std::size_t>(c)];
+      const QTextTableCell qt_cell = table->cellAt(r, column_of(row, c));
+      QTextCursor in_cell = qt_cell.firstCursorPosition();
+      const int from = c == 0 ? row.first_paragraph
+                              : row.cells[static_cast<std::size_t>(c - 1)].last_paragraph + 1;
+      for (int p = from; p <= cell.last_paragraph; ++p) {
+        InsertParagraph(in_cell, model, p, p == from);
+        ++filled_;
+      }
+    }
+  }
+  cursor = table->lastCursorPosition();
+  cursor.movePosition(QTextCursor::NextBlock);
+  after_table_ = true;
 }
 
 void DocumentFiller::InsertRun(QTextCursor& cursor, const TextModel& model, const TextRun& run) {
@@ -197,9 +321,11 @@ void DocumentFiller::InsertRun(QTextCursor& cursor, const TextModel& model, cons
   int from = run.start;
   const int end = run.start + run.length;
   // A picture's U+FFFC becomes the object that draws it.
-  for (; next_picture_ < places.size() && places[next_picture_].position < end; ++next_picture_) {
-    const PicturePlace& place = places[next_picture_];
-    if (place.position < from) continue;
+  auto place_it = std::lower_bound(
+      places.begin(), places.end(), from,
+      [](const PicturePlace& place, int position) { return place.position < position; });
+  for (; place_it != places.end() && place_it->position < end; ++place_it) {
+    const PicturePlace& place = *place_it;
     if (place.position > from)
       cursor.insertText(WithoutBlockBreaks(text.mid(from, place.position - from)), format);
     cursor.insertText(

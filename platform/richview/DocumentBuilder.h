@@ -39,14 +39,20 @@ class DocumentFiller {
 
  private:
   void InsertRun(QTextCursor& cursor, const TextModel& model, const TextRun& run);
+  // in_open_block: the paragraph takes the block the cursor is in instead of a new one.
+  void InsertParagraph(QTextCursor& cursor, const TextModel& model, int index, bool in_open_block);
+  // Rows [first, end) of the model's, as one table at the cursor; the cursor ends in the block
+  // after it.
+  void InsertTable(QTextCursor& cursor, const TextModel& model, std::size_t first, std::size_t end);
 
   QTextDocument& doc_;
   double text_scale_;
   std::vector<QTextCharFormat> cformats_;
   std::vector<QTextBlockFormat> bformats_;
   int filled_ = 0;
-  std::size_t next_run_ = 0;      // the first run not yet in the document
-  std::size_t next_picture_ = 0;  // the first picture not yet in the document
+  std::size_t next_run_ = 0;  // the first run not yet in the document
+  std::size_t next_row_ = 0;  // the first table row not yet in the document
+  bool after_table_ = false;  // the cursor is in the empty block after a table
   bool done_ = false;
 };
 

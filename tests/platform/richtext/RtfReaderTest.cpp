@@ -17,7 +17,10 @@
 using platform::CharFormat;
 using platform::ParagraphAlignment;
 using platform::ParagraphFormat;
+using platform::Picture;
+using platform::PictureKind;
 using platform::RtfReader;
+using platform::TableRow;
 using platform::TextColor;
 using platform::TextModel;
 using testing_support::DataPath;
@@ -540,3 +543,161 @@ TEST(TextModel, LinesAreParagraphsWithoutAnEmptyLastOne) {
 }
 
 }  // namespace
+
+TEST(RtfReader, TableRowsKeepTheirCellsWidthsBordersAndMergesWhileTheTextStaysAsItWas) {
+  const TextModel m = Read(
+      "{\\rtf1 before\\par"
+      "\\trowd\\rtlrow\\clbrdrt\\brdrs\\clbrdrb\\brdrnone\\cellx1000\\clmrg\\cellx3000"
+      "\\pard\\intbl one\\par two\\cell\\pard\\intbl three\\cell\\row"
+      "\\trowd\\ltrrow\\clvmrg\\cellx1000\\cellx3000\\pard\\intbl \\cell four\\cell\\row"
+      "\\pard after}");
+  EXPECT_EQ(m.Text(), u"before\r\none\r\ntwo\r\nthree\r\n\r\nfour\r\nafter");
+  ASSERT_EQ(m.TableRows().size(), 2u);
+  const TableRow& first = m.TableRows()[0];
+  EXPECT_EQ(first.first_paragraph, 1);
+  EXPECT_TRUE(first.rtl);
+  ASSERT_EQ(first.cells.size(), 2u);
+  EXPECT_EQ(first.cells[0].last_paragraph, 2) << "a cell of two paragraphs";
+  EXPECT_EQ(first.cells[1].last_paragraph, 3);
+  EXPECT_EQ(first.cells[0].width_twips, 1000);
+  EXPECT_EQ(first.cells[1].width_twips, 2000);
+  EXPECT_TRUE(first.cells[0].border_top);
+  EXPECT_FALSE(first.cells[0].border_bottom) << "\\brdrnone takes the side back";
+  EXPECT_FALSE(first.cells[0].merged_with_previous);
+  EXPECT_TRUE(first.cells[1].merged_with_previous);
+  const TableRow& second = m.TableRows()[1];
+  EXPECT_EQ(second.first_paragraph, 4);
+  EXPECT_FALSE(second.rtl);
+  EXPECT_TRUE(second.cells[0].merged_with_above);
+  EXPECT_FALSE(second.cells[1].border_top) << "\\trowd starts the cells afresh";
+  EXPECT_EQ(m.OpenRowFirstParagraph(), -1);
+}
+
+TEST(RtfReader, RightToLeftRowsAreMappedToTheDocumentFromTheirLastCell) {
+  // The view lays a right-to-left row's cells out from the last: "c" "b" "a" in the document.
+  const TextModel m = Read(
+      "{\\rtf1 x\\par\\trowd\\rtlrow\\cellx1\\cellx2\\cellx3\\pard\\intbl a\\cell bb\\cell "
+      "c\\cell\\row\\pard y}");
+  ASSERT_EQ(m.Text(), u"x\r\na\r\nbb\r\nc\r\ny");
+  // Document: x | c | bb | a | y, each end one character.
+  const std::vector<std::pair<int, int>> model_to_document = {{0, 0}, {3, 7},  {6, 4},
+                                                              {7, 5}, {10, 2}, {13, 9}};
+  for (const auto& [model, document] : model_to_document) {
+    EXPECT_EQ(m.ToDocumentPosition(model), document) << model;
+    EXPECT_EQ(m.FromDocumentPosition(document), model) << document;
+  }
+  // A table that opens the document follows the toolkit's empty first block.
+  const TextModel leading = Read("{\\rtf1\\trowd\\cellx1\\pard\\intbl a\\cell\\row\\pard b}");
+  EXPECT_EQ(leading.ToDocumentPosition(0), 1);
+  EXPECT_EQ(leading.FromDocumentPosition(1), 0);
+  EXPECT_EQ(leading.ToDocumentPosition(3), 3);
+}
+
+struct PictureCase {
+  const char* rtf;
+  bool shown;
+  PictureKind kind;
+  int width_twips, height_twips;
+};
+
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.rtf; }
+
+class PictureRead : public testing::TestWithParam<PictureCase> {};
+
+TEST_P(PictureRead, IsOneCharacterOfTheSizeTheDocumentAsksFor) {
+  const TextModel m = Read(QByteArray("{\\rtf1 a") + GetParam().rtf + "b}");
+  if (!GetParam().shown) {
+    EXPECT_EQ(m.Text(), u"ab");
+    EXPECT_TRUE(m.Pictures().empty());
+    return;
+  }
+  EXPECT_EQ(m.Text(), u"a\uFFFCb");
+  ASSERT_NE(m.PictureAt(1), nullptr);
+  const Picture& p = *m.PictureAt(1);
+  EXPECT_EQ(p.kind, GetParam().kind);
+  EXPECT_EQ(p.width_twips, GetParam().width_twips);
+  EXPECT_EQ(p.height_twips, GetParam().height_twips);
+  if (p.kind == PictureKind::kPng) {
+    EXPECT_EQ(p.data.substr(0, 4), "\x89PNG");
+  }
+  if (p.kind == PictureKind::kMetafile) {
+    EXPECT_TRUE(p.data.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PictureRead,
+    testing::Values(
+        // The goal size in twips, scaled.
+        PictureCase{"{\\pict\\pngblip\\picw40\\pich20\\picwgoal600\\pichgoal300\\picscalex50"
+                    "\\picscaley200 89504e470d0a1a0a00}",
+                    true, PictureKind::kPng, 300, 600},
+        // No goal: the pixels, at 15 twips each.
+        PictureCase{"{\\pict\\jpegblip\\picw40\\pich20 ffd8ffe000}", true, PictureKind::kJpeg, 600,
+                    300},
+        // Raw data after \bin.
+        PictureCase{"{\\pict\\pngblip\\picwgoal20\\pichgoal20\\bin9 \x89PNG\r\n\x1A\n\x01}", true,
+                    PictureKind::kPng, 20, 20},
+        // The shape's own picture is shown, its fallback is not.
+        PictureCase{"{\\*\\shppict{\\pict\\pngblip\\picwgoal100\\pichgoal50 "
+                    "89504e470d0a1a0a}}{\\nonshppict{\\pict\\wmetafile8 0100}}",
+                    true, PictureKind::kPng, 100, 50},
+        // A metafile is a frame of its size (\picw in hundredths of a millimetre).
+        PictureCase{"{\\pict\\wmetafile8\\picw2540\\pich1270 010009}", true, PictureKind::kMetafile,
+                    1440, 720},
+        PictureCase{"{\\pict\\emfblip\\picwgoal500\\pichgoal400 0100}", true,
+                    PictureKind::kMetafile, 500, 400},
+        // Data that is not of the kind named, and a picture of no kind, show nothing.
+        PictureCase{"{\\pict\\pngblip\\picwgoal100\\pichgoal50 ffd8ff}", false, PictureKind::kPng,
+                    0, 0},
+        PictureCase{"{\\pict\\picwgoal100\\pichgoal50 89504e470d0a1a0a}", false, PictureKind::kPng,
+                    0, 0},
+        PictureCase{"{\\v{\\pict\\pngblip 89504e470d0a1a0a}}", false, PictureKind::kPng, 0, 0}));
+
+TEST(RtfReader, HyperlinkFieldsAreLinksAndBookmarksArePlaces) {
+  const TextModel m = Read(
+      "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"https://example.org/a b\" \\\\o \"tip\"}"
+      "{\\fldrslt web}} {\\field{\\*\\fldinst {HYPERLINK \\\\l \"end\"}}{\\fldrslt inner}} "
+      "{\\field{\\*\\fldinst PAGE}{\\fldrslt 3}}\\par {\\*\\bkmkstart end}{\\*\\bkmkend end}last}");
+  EXPECT_EQ(m.Text(), u"web inner 3\r\nlast");
+  ASSERT_EQ(m.Links().size(), 2u);
+  EXPECT_EQ(m.Links()[0].address, u"https://example.org/a b");
+  EXPECT_TRUE(m.Links()[0].place.empty());
+  EXPECT_TRUE(m.Links()[1].address.empty());
+  EXPECT_EQ(m.Links()[1].place, u"end");
+  EXPECT_EQ(FormatAt(m, 0).link, 0);
+  EXPECT_EQ(FormatAt(m, 4).link, 1);
+  EXPECT_EQ(FormatAt(m, 3).link, -1);
+  EXPECT_EQ(FormatAt(m, 10).link, -1) << "a field that is no link";
+  ASSERT_EQ(m.Bookmarks().count(u"end"), 1u);
+  EXPECT_EQ(m.Bookmarks().at(u"end"), 13);
+}
+
+TEST(RtfReader, APageBreakStartsTheParagraphItStandsBeforeAndAddsNoText) {
+  const TextModel m =
+      Read("{\\rtf1 one\\par\\page two\\par three\\page four\\par\\pard\\pagebb five}");
+  EXPECT_EQ(m.Text(), u"one\r\ntwo\r\nthreefour\r\nfive");
+  const bool expected[] = {false, true, false, true};
+  for (int p = 0; p < 4; ++p)
+    EXPECT_EQ(ParagraphFormatOf(m, p).page_break_before, expected[p] || p == 3) << p;
+  EXPECT_FALSE(ParagraphFormatOf(m, 2).page_break_before)
+      << "a break inside a paragraph goes to the next one";
+}
+
+TEST(RtfReader, SymbolFaceBulletsAreTheBulletsTheyPicture) {
+  const TextModel m = Read(
+      "{\\rtf1\\ansi\\ansicpg1256{\\fonttbl{\\f0\\fcharset178 Arial;}{\\f1\\fcharset2 Symbol;}"
+      "{\\f2\\fcharset2 Wingdings;}}\\f1 \\'b7 \\u61623? {\\f2 \\'a7\\'fc\\u61656?}{\\f0 "
+      "\\u61623?}}");
+  EXPECT_EQ(m.Text(), u"\u2022 \u2022 \u25AA\u2713\u27A2\u2022");
+}
+
+TEST(RtfReader, StrikeAndLineSpacingAreKept) {
+  const TextModel m = Read("{\\rtf1\\pard\\sl360\\slmult1 a{\\strike b}\\par\\pard\\sl-300 c}");
+  EXPECT_FALSE(FormatAt(m, 0).strike);
+  EXPECT_TRUE(FormatAt(m, 1).strike);
+  EXPECT_EQ(ParagraphFormatOf(m, 0).line_spacing, 360);
+  EXPECT_TRUE(ParagraphFormatOf(m, 0).line_multiple);
+  EXPECT_EQ(ParagraphFormatOf(m, 1).line_spacing, -300);
+  EXPECT_FALSE(ParagraphFormatOf(m, 1).line_multiple);
+}

@@ -21,6 +21,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QTextTable>
 #include <QToolTip>
 #include <QUrl>
 #include <memory>
@@ -316,6 +317,71 @@ TEST_F(WordProcessor, SymbolBulletsAreBulletsAndListItemsHangTheirBullet) {
   EXPECT_GT(format.rightMargin(), 0);
   EXPECT_EQ(format.leftMargin(), 0);
   EXPECT_LT(format.textIndent(), 0);
+}
+
+TEST_F(WordProcessor, TablesAreLaidOutInTheRowsReadingOrderAndKeepTheTextsPositions) {
+  Show(QStringLiteral("tables"));
+  const QString text = Text();
+  // The text is as before: each cell ends a paragraph, and find and the view agree on it.
+  const QStringList cells = {
+      QStringLiteral("السنة"), QStringLiteral("الحدث"),      QStringLiteral("المكان"),
+      QStringLiteral("٦٢٢"),   QStringLiteral("الهجرة"),     QStringLiteral("المدينة"),
+      QStringLiteral("٧٦٢"),   QStringLiteral("بناء بغداد"), QStringLiteral("العراق")};
+  int from = 0;
+  QList<int> starts;
+  for (const QString& cell : cells) {
+    const int at = view_->FindText(cell, from, static_cast<int>(text.size()) - from, stMatchCase);
+    ASSERT_GE(at, from) << cell.toStdString();
+    EXPECT_EQ(text.mid(at + cell.size(), 2), QStringLiteral("\r\n")) << cell.toStdString();
+    starts << at;
+    from = at + static_cast<int>(cell.size());
+  }
+  QTextCursor first(edit_->document());
+  first.setPosition(DocumentPosition(starts[0]));
+  QTextTable* chronology = first.currentTable();
+  ASSERT_NE(chronology, nullptr) << "the cells are not laid out as a table";
+  EXPECT_EQ(chronology->rows(), 3);
+  EXPECT_EQ(chronology->columns(), 3);
+  for (int i = 0; i < cells.size(); ++i) {
+    QTextCursor at(edit_->document());
+    at.setPosition(DocumentPosition(starts[i]));
+    const QTextTableCell cell = chronology->cellAt(at);
+    // Columns count from the left: a right-to-left row's first cell is its last column.
+    EXPECT_EQ(cell.row(), i / 3) << cells[i].toStdString();
+    EXPECT_EQ(cell.column(), 2 - i % 3) << cells[i].toStdString();
+    // The view selects what find found.
+    view_->SetSelStart(starts[i]);
+    view_->SetSelLength(static_cast<int>(cells[i].size()));
+    EXPECT_EQ(edit_->textCursor().selectedText(), cells[i]);
+  }
+  // Right to left: the row's first cell on the right, with a border drawn.
+  EXPECT_GT(CharacterRect(starts[0]).left(), CharacterRect(starts[1]).right());
+  EXPECT_GT(CharacterRect(starts[1]).left(), CharacterRect(starts[2]).right());
+  EXPECT_GT(chronology->format().border(), 0);
+
+  // Each hemistich beside its pair, the first on the right, at the same height.
+  const int first_half = static_cast<int>(text.indexOf(QStringLiteral("قفا نبك")));
+  const int second_half = static_cast<int>(text.indexOf(QStringLiteral("بسقط اللوى")));
+  const int next_line = static_cast<int>(text.indexOf(QStringLiteral("فتوضح")));
+  ASSERT_GE(first_half, 0);
+  ScrollTo(first_half);
+  const QRect a = CharacterRect(first_half);
+  const QRect b = CharacterRect(second_half);
+  const QRect c = CharacterRect(next_line);
+  EXPECT_EQ(a.top(), b.top());
+  EXPECT_GT(a.left(), b.right());
+  EXPECT_GT(c.top(), a.bottom());
+  QTextCursor verse_cursor(edit_->document());
+  verse_cursor.setPosition(DocumentPosition(first_half));
+  ASSERT_NE(verse_cursor.currentTable(), nullptr);
+  EXPECT_EQ(verse_cursor.currentTable()->format().border(), 0) << "verse is set without rules";
+  // The paragraph after the tables is outside them.
+  QTextCursor after(edit_->document());
+  after.setPosition(
+      DocumentPosition(static_cast<int>(text.indexOf(QStringLiteral("بعد الجداول")))));
+  EXPECT_EQ(after.currentTable(), nullptr);
+  EXPECT_EQ(view_->Model().FromDocumentPosition(after.position()),
+            text.indexOf(QStringLiteral("بعد الجداول")));
 }
 
 }  // namespace
