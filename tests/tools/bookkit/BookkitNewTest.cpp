@@ -424,9 +424,10 @@ TEST(BookkitBounds, AConversionPastTheTimeBoundIsStoppedWithASentence) {
   EXPECT_EQ(kit.exitCode(), 1);
   const QString error = QString::fromUtf8(kit.readAllStandardError()).trimmed();
   // Time or memory, whichever bound the converter meets first.
-  EXPECT_TRUE(error.startsWith(QStringLiteral("bookkit: reading slow.docx ")) &&
-              error.contains(QStringLiteral("the manuscript is too large or malformed")) &&
-              !error.contains(u'\n'))
+  EXPECT_TRUE(
+      error.startsWith(QStringLiteral("bookkit: LibreOffice converting the chapters to RTF ")) &&
+      error.contains(QStringLiteral("the manuscript is too large or malformed")) &&
+      !error.contains(u'\n'))
       << error.toStdString();
   EXPECT_FALSE(QFileInfo::exists(book));
   EXPECT_EQ(

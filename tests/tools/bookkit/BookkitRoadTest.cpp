@@ -366,13 +366,17 @@ TEST(BookkitRoadCheck, NamesWhatTheWordProcessorsFileHeldBeyondTheText) {
       QStringList{QStringLiteral("new"), book} + kNames + QStringList{QStringLiteral("boxes.docx")},
       dir.path());
   ASSERT_EQ(made.exit_code, 0) << made.err.toStdString();
+  // What LibreOffice carries, the reader does not show; what it dropped, the record names.
   const QStringList expected{
-      QStringLiteral("RTF/TRIAL1.rtf: not shown: 1 text box of boxes.docx, not shown as boxes"),
-      QStringLiteral("RTF/TRIAL1.rtf: not shown: 1 equation of boxes.docx, not shown as "
-                     "equations"),
-      QStringLiteral("RTF/TRIAL1.rtf: not shown: 1 field of boxes.docx, shown as plain text at "
-                     "most"),
+      QStringLiteral("RTF/TRIAL1.rtf: not shown: 1 shape (drawings, lines, frames), not shown"),
+      QStringLiteral("RTF/TRIAL1.rtf: not shown: 1 field the reader shows as plain text (DATE 1); "
+                     "it follows links and page numbers only"),
+      QStringLiteral("RTF/TRIAL1.rtf: not shown: 1 of 1 text box lost in the conversion of "
+                     "boxes.docx"),
+      QStringLiteral("RTF/TRIAL1.rtf: not shown: 1 of 1 equation lost in the conversion of "
+                     "boxes.docx"),
   };
+
   const QRegularExpression lost(QStringLiteral(": not shown: "));
   EXPECT_EQ(made.out.split(u'\n', Qt::SkipEmptyParts).filter(lost), expected)
       << made.out.toStdString();

@@ -109,7 +109,7 @@ def losses(book_dir):
         after = lossy.Counts()
         for n in range(first, last + 1):
             if n in scans:
-                after.add(scans[n].counts)
+                after.add(lossy.totals(scans[n]))
         where = f"RTF/TRIAL{first}.rtf" + (f" to TRIAL{last}.rtf" if last > first else "")
         lines += [f"{where}: {LOST}{s}" for s in lossy.compare(before, after, source)]
     return lines

@@ -12,7 +12,7 @@ import re
 import shutil
 import zipfile
 
-from . import runner, safeio, tools
+from . import rtfsplit, runner, safeio, tools
 from .errors import KitError
 
 # The reader each extension goes through; None: read here (plain text) or copied (RTF).
@@ -20,6 +20,8 @@ READERS = {".docx": "docx", ".odt": "odt", ".epub": "epub", ".html": "html", ".h
            ".xhtml": "html", ".md": "commonmark_x", ".markdown": "commonmark_x", ".txt": None,
            ".rtf": None}
 ZIPPED = {".docx", ".odt", ".epub"}
+# The word processors' own files, which LibreOffice reads whole.
+OFFICE = {".docx", ".odt"}
 # What the parts of a zipped manuscript may unpack to, all together.
 UNPACKED_LIMIT = 256 * 1024 * 1024
 
@@ -41,9 +43,9 @@ class Chapter:
 
 
 class Counts:
-    """What the reader shows of a manuscript, counted before its conversion (FIELDS, compared
-    with the chapters), and what a word processor's file holds that never reaches a chapter as
-    it was (LEFT_OUT: the reading of the file drops it or keeps only its text)."""
+    """What a manuscript holds, counted before its conversion and compared with its chapters:
+    what the reader shows (FIELDS), and what a word processor's file holds beyond it (LEFT_OUT),
+    which the reader does not show but the check names where it is."""
 
     FIELDS = ("pictures", "tables", "notes", "page_breaks")
     LEFT_OUT = ("text_boxes", "shapes", "equations", "objects", "fields")
@@ -235,80 +237,13 @@ def unwrap_sections(blocks):
 
 def is_empty(block):
     """True for a block that shows nothing: an anchor, an empty paragraph."""
-    if block.get("t") in ("Null", "HorizontalRule") or _is_page_break(block):
+    if block.get("t") in ("Null", "HorizontalRule"):
         return True
     shown = []
     _walk(block, lambda n: shown.append(n) if n["t"] in ("Str", "Image", "Table", "Note", "Code",
                                                          "CodeBlock", "RawBlock") and
           (n["t"] != "Str" or n["c"].strip()) else None)
     return not shown
-
-
-# A page break of a word processor's file travels through the document tree as this mark in
-# the text, and comes out as an empty paragraph that starts a new page.
-PAGE_MARK = "\ue001"
-PAGE_BREAK = {"t": "RawBlock", "c": ["opendocument", '<text:p text:style-name="Pagebreak"/>']}
-PAGE_STYLE = (b'<style:style style:name="Pagebreak" style:family="paragraph">'
-              b'<style:paragraph-properties fo:break-before="page"/></style:style>')
-_PAGE_RUN = "<w:r><w:t>" + PAGE_MARK + "</w:t></w:r>"
-
-
-def mark_page_breaks(document):
-    """A Word document's body XML with each page break written as PAGE_MARK."""
-    text = document.decode("utf-8", "replace")
-    text = re.sub(r'<w:br\b[^>]*w:type="page"[^>]*/>', "<w:t>" + PAGE_MARK + "</w:t>", text)
-    text = re.sub(r'(<w:pPr>(?:(?!</w:pPr>).)*?<w:pageBreakBefore(?:\s+w:val="(?:1|true|on)")?'
-                  r'\s*/>(?:(?!</w:pPr>).)*?</w:pPr>)', lambda m: m.group(1) + _PAGE_RUN, text,
-                  flags=re.S)
-    return text.encode("utf-8")
-
-
-def _is_page_break(block):
-    return block == PAGE_BREAK
-
-
-def _split_inlines(inlines):
-    """The inlines cut at every PAGE_MARK: a list of runs, one more than there are marks."""
-    runs = [[]]
-    for inline in inlines:
-        if inline.get("t") == "Str" and PAGE_MARK in inline["c"]:
-            for number, part in enumerate(inline["c"].split(PAGE_MARK)):
-                if number:
-                    runs.append([])
-                if part:
-                    runs[-1].append({"t": "Str", "c": part})
-        else:
-            runs[-1].append(inline)
-    return runs
-
-
-def restore_page_breaks(blocks):
-    """The blocks with every PAGE_MARK made a page break between paragraphs."""
-    out = []
-    for block in blocks:
-        kind = block.get("t")
-        if kind in ("Para", "Plain", "Header"):
-            inlines = block["c"] if kind != "Header" else block["c"][2]
-            found = []
-            _walk(inlines, lambda n: found.append(n) if n["t"] == "Str" and PAGE_MARK in n["c"]
-                  else None)
-            if found:
-                for number, run in enumerate(_split_inlines(inlines)):
-                    if number:
-                        out.append(dict(PAGE_BREAK))
-                    while run and run[0].get("t") in ("Space", "SoftBreak", "LineBreak"):
-                        run.pop(0)
-                    if run:
-                        if kind == "Header":
-                            out.append({"t": "Header", "c": [block["c"][0], block["c"][1], run]})
-                        else:
-                            out.append({"t": kind, "c": run})
-                continue
-        elif kind in ("Div", "BlockQuote"):
-            inner = block["c"][1] if kind == "Div" else block["c"]
-            inner[:] = restore_page_breaks(inner)
-        out.append(block)
-    return out
 
 
 def _header(level, text):
@@ -342,11 +277,8 @@ def split(blocks, level, source):
         chapters[-1].append(block)
     result = []
     for part in chapters:
-        while part and (_is_page_break(part[0]) or
-                        (part[0].get("t") != "Header" and is_empty(part[0]))):
-            part.pop(0)  # anchors, blank lines and page breaks before the heading
-        while part and _is_page_break(part[-1]):
-            part.pop()  # a chapter starts on a page of its own anyway
+        while part and part[0].get("t") != "Header" and is_empty(part[0]):
+            part.pop(0)  # anchors and blank lines before the heading
         if not part:
             continue
         if part[0].get("t") != "Header":
@@ -383,20 +315,6 @@ def _rewritten(archive, change):
         for info in archive.infolist():
             copy.writestr(info, change(info.filename, archive.read(info)))
     return out.getvalue()
-
-
-def _with_page_marks(archive):
-    return _rewritten(archive, lambda name, data: mark_page_breaks(data)
-                      if name == "word/document.xml" else data)
-
-
-def _with_page_style(path):
-    """An OpenDocument text written by pandoc, given the paragraph style of a page break."""
-    with zipfile.ZipFile(path) as archive:
-        data = _rewritten(archive, lambda name, data: data.replace(
-            b"</office:styles>", PAGE_STYLE + b"</office:styles>", 1)
-            if name == "styles.xml" else data)
-    path.write_bytes(data)
 
 
 def _plain_note_marks(archive):
@@ -499,7 +417,6 @@ class Manuscript:
                 if self.kind in (".docx", ".odt"):
                     self.before = _xml_counts(archive, self.kind)
                 epub = _plain_note_marks(archive) if self.kind == ".epub" else None
-                marked = _with_page_marks(archive) if self.kind == ".docx" else None
             except (zipfile.BadZipFile, zlib.error, NotImplementedError, EOFError) as e:
                 raise KitError(f"{self.path}: cannot be unpacked ({e})") from None
         self.copy = work / "in" / f"{index}{self.kind}"
@@ -508,8 +425,6 @@ class Manuscript:
             self.copy.write_text(mark_tabs(self._text()), encoding="utf-8")
         elif self.kind == ".epub":
             self.copy.write_bytes(epub)
-        elif self.kind == ".docx":
-            self.copy.write_bytes(marked)
         else:
             self.copy.write_bytes(self.data)
         self.media = work / "media" / str(index)
@@ -529,7 +444,7 @@ class Manuscript:
             doc = json.loads(out[out.index("{"):])
         except ValueError:
             raise KitError(f"{self.path}: pandoc gave no document for it") from None
-        blocks = restore_page_breaks(unwrap_sections(gather_notes(doc["blocks"])))
+        blocks = unwrap_sections(gather_notes(doc["blocks"]))
         self._own_pictures(blocks)
         restore_tabs(blocks)
         return blocks, doc.get("pandoc-api-version")
@@ -594,65 +509,69 @@ class Manuscript:
 
 def convert(sources, split_at, work):
     """The chapters of the book from the manuscript's files, written to work/RTF/TRIALn.rtf, and
-    the record of what each file held (for the check's comparison)."""
+    the record of what each file held (for the check's comparison). LibreOffice reads the word
+    processors' files itself, keeping all they hold that RTF can carry, and the RTF is cut at the
+    headings; the other formats go through pandoc's document tree, cut there, and LibreOffice
+    writes each chapter. All of it is one LibreOffice run."""
     rtf = work / "RTF"
     rtf.mkdir()
     odt = work / "odt"
     odt.mkdir()
+    made = work / "office"
+    made.mkdir()
     if any(pathlib.Path(s).suffix.lower() != ".rtf" for s in sources):
         tools.libreoffice()
         tools.pandoc()
     files = [Manuscript(s, i, work) for i, s in enumerate(sources, 1)]
-    # pandoc reads an OpenDocument table's heading row as empty: LibreOffice rewrites such
-    # manuscripts as Word documents first, all in one run.
-    opendocuments = [m for m in files if m.kind == ".odt"]
-    if opendocuments:
-        _office(work, [m.copy for m in opendocuments], "docx:MS Word 2007 XML", work / "in",
-                "LibreOffice reading the OpenDocument manuscripts")
-        for m in opendocuments:
-            m.copy, m.reader = m.copy.with_suffix(".docx"), "docx"
-            if not m.copy.is_file():
-                raise KitError(f"{m.path}: LibreOffice could not read it")
-            with zipfile.ZipFile(m.copy) as archive:
-                m.copy.write_bytes(_with_page_marks(archive))
-    chapters, record, pending = [], [], []
+    plan, documents = [], []  # per file: (manuscript, [(title, the RTF LibreOffice writes)])
     for m in files:
-        first = len(chapters) + 1
         if m.kind == ".rtf":
-            target = rtf / f"TRIAL{first}.rtf"
-            target.write_bytes(m.data)
-            chapters.append(Chapter(m.path, target, None))
-            continue
-        blocks, version = m.tree()
-        before = count_tree(blocks)
-        if m.before is not None:
-            # The word processor's own count, where pandoc read less than it holds.
-            for f in Counts.FIELDS:
-                setattr(before, f, max(getattr(before, f), getattr(m.before, f)))
-            for f in Counts.LEFT_OUT:
-                setattr(before, f, getattr(m.before, f))
-        for title, part in split(blocks, split_at, m.path):
-            number = len(chapters) + 1
-            tree = {"pandoc-api-version": version or [1, 22, 2, 1], "meta": {}, "blocks": part}
-            source = odt / f"TRIAL{number}.json"
-            source.write_text(json.dumps(tree, ensure_ascii=False), encoding="utf-8")
-            runner.run([tools.pandoc(), "-f", "json", "-t", "odt", "-o",
-                        str(odt / f"TRIAL{number}.odt"), str(source)],
-                       f"writing chapter {number} of {m.path.name}", cwd=m._empty())
-            _with_page_style(odt / f"TRIAL{number}.odt")
-            chapter = Chapter(m.path, rtf / f"TRIAL{number}.rtf", title)
-            chapters.append(chapter)
-            pending.append(chapter)
-        record.append((m.path.name, first, len(chapters), before))
-    if pending:
-        _office_to_rtf(sorted(odt.glob("*.odt")), rtf, work)
-    for chapter in pending:
-        if not chapter.rtf.is_file():
-            raise KitError(f"{chapter.source}: LibreOffice made no RTF of chapter "
-                           f"{chapter.rtf.stem[5:]}")
-        data = safeio.read_regular(chapter.rtf, safeio.BOOK_FILE_LIMIT)
-        chapter.rtf.write_bytes(EMPTY_HEADING_NUMBER.sub(b"", data))
+            plan.append((m, None, None))
+        elif m.kind in OFFICE:
+            documents.append(m.copy)
+            plan.append((m, m.before, made / (m.copy.stem + ".rtf")))
+        else:
+            blocks, version = m.tree()
+            parts = []
+            for number, (title, part) in enumerate(split(blocks, split_at, m.path), 1):
+                tree = {"pandoc-api-version": version or [1, 22, 2, 1], "meta": {},
+                        "blocks": part}
+                stem = f"{m.copy.stem}-{number}"
+                (odt / f"{stem}.json").write_text(json.dumps(tree, ensure_ascii=False),
+                                                  encoding="utf-8")
+                runner.run([tools.pandoc(), "-f", "json", "-t", "odt", "-o",
+                            str(odt / f"{stem}.odt"), str(odt / f"{stem}.json")],
+                           f"writing chapter {number} of {m.path.name}", cwd=m._empty())
+                documents.append(odt / f"{stem}.odt")
+                parts.append((title, made / f"{stem}.rtf"))
+            plan.append((m, count_tree(blocks), parts))
+    if documents:
+        _office_to_rtf(documents, made, work)
+    chapters, record = [], []
+    for m, before, output in plan:
+        first = len(chapters) + 1
+        if output is None:
+            pieces = [(None, m.data)]
+        elif isinstance(output, list):
+            pieces = [(title, _office_output(path, m)) for title, path in output]
+        else:
+            data = _office_output(output, m)
+            pieces = [(None, part) for part in
+                      ([data] if split_at is None else rtfsplit.split(data, split_at))]
+        for title, data in pieces:
+            target = rtf / f"TRIAL{len(chapters) + 1}.rtf"
+            target.write_bytes(data)
+            chapters.append(Chapter(m.path, target, title))
+        if before is not None:
+            record.append((m.path.name, first, len(chapters), before))
     return chapters, record
+
+
+def _office_output(path, manuscript):
+    if not path.is_file():
+        raise KitError(f"{manuscript.path}: LibreOffice could not convert it to RTF")
+    data = safeio.read_regular(path, safeio.BOOK_FILE_LIMIT)
+    return EMPTY_HEADING_NUMBER.sub(b"", data)
 
 
 def _office_to_rtf(documents, out, work):

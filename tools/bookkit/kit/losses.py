@@ -181,12 +181,21 @@ def _close(group, stack, found):
             found.text_boxes += 1
         else:
             found.shapes += 1
+        field = _nearest(stack, b"field")
+        if field is not None:
+            field.flag = True
+    elif dest == b"field" and group.kind == b"shape" and not group.flag:
+        found.shapes += 1
     elif dest == b"moMathPara" or (dest == b"moMath" and b"moMathPara" not in inside):
         found.equations += 1
     elif dest == b"fldinst":
         words = b"".join(group.text).decode("latin-1").split()
         name = words[0].upper() if words else ""
-        if name == "EQ":
+        owner = _nearest(stack, b"field")
+        if name == "SHAPE":
+            if owner is not None:
+                owner.kind = b"shape"  # the shape itself is in the result, or nowhere
+        elif name == "EQ":
             found.equations += 1
         elif name and name not in SHOWN_FIELDS | HIDDEN_FIELDS:
             found.fields[name] = found.fields.get(name, 0) + 1
@@ -249,24 +258,28 @@ def font_notes(found, faces):
             f"{', '.join(missing)}"]
 
 
-LEFT_OUT = (("text_boxes", "text box", "text boxes", "not shown as boxes"),
-            ("shapes", "shape", None, "left out"),
-            ("equations", "equation", None, "not shown as equations"),
-            ("objects", "embedded object", None, "left out"),
-            ("fields", "field", None, "shown as plain text at most"))
+# What a comparison counts, with its name for one and for several.
+COMPARED = (("pictures", "picture", None), ("tables", "table", None), ("notes", "note", None),
+            ("page_breaks", "page break", None), ("text_boxes", "text box", "text boxes"),
+            ("shapes", "shape", None), ("equations", "equation", None),
+            ("objects", "embedded object", None), ("fields", "field", None))
+
+
+def totals(found):
+    """A chapter scan's counts, in the terms of the kit's record of a manuscript."""
+    counts = Counts(**vars(found.counts))
+    counts.text_boxes, counts.shapes = found.text_boxes, found.shapes
+    counts.equations, counts.objects = found.equations, found.objects
+    counts.fields = sum(found.fields.values())
+    return counts
 
 
 def compare(before, after, source):
     """The sentences for what a conversion dropped: `before` counted in the manuscript named
     `source`, `after` in its chapters."""
     lost = []
-    for field, one in (("pictures", "picture"), ("tables", "table"), ("notes", "note"),
-                       ("page_breaks", "page break")):
+    for field, one, many in COMPARED:
         b, a = getattr(before, field), getattr(after, field)
         if a < b:
-            lost.append(f"{b - a} of {_plural(b, one)} lost in the conversion of {source}")
-    for field, one, many, fate in LEFT_OUT:
-        count = getattr(before, field)
-        if count:
-            lost.append(f"{_plural(count, one, many)} of {source}, {fate}")
+            lost.append(f"{b - a} of {_plural(b, one, many)} lost in the conversion of {source}")
     return lost
