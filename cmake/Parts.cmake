@@ -55,4 +55,15 @@ function(quillmere_import_parts parts)
   install(FILES "$<TARGET_FILE:quillmere_webengine>" DESTINATION ${QUILLMERE_ENGINE_MODULE_DIR}
     PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
     WORLD_EXECUTE)
+  # Installed as a file, the module is not stripped with the targets (cmake --install --strip,
+  # CPACK_STRIP_FILES): it is stripped here as they are.
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\"
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${QUILLMERE_ENGINE_MODULE_DIR}/libquillmere_webengine.so\"
+        RESULT_VARIABLE stripped)
+      if(NOT stripped EQUAL 0)
+        message(FATAL_ERROR \"the engine module could not be stripped\")
+      endif()
+    endif()")
 endfunction()

@@ -66,7 +66,8 @@ soffice "-env:UserInstallation=file://$work/office" --headless --infilter="HTML 
   --convert-to odt:writer8 --outdir "$ms" "$ms/third.html" >/dev/null 2>&1
 [ -s "$ms/third.odt" ] || fail "LibreOffice made no .odt of the third chapter"
 rm "$ms/third.html"
-book="$work/book"
+# A folder name with a quote and a command in backticks: the build takes it as a name.
+book="$work/book's \`touch PWNED\`"
 mkdir -p "$book/pages"
 printf '%s\n' "# سلمى نور الدين" "" "كاتبة من مدينة الموانئ، تكتب عن القراءة والقراء." >"$book/pages/author.txt"
 
@@ -108,7 +109,17 @@ entry="$work/x/usr/share/applications/$id.desktop"
 desktop-file-validate "$entry" || fail "the desktop entry is not valid"
 grep -qx "Exec=$id" "$entry" && grep -qx "Icon=$id" "$entry" && grep -qx "Name=$title" "$entry" \
   || fail "the desktop entry does not start $id with its icon and title"
+grep -qx "StartupWMClass=$id" "$entry" || fail "the desktop entry's StartupWMClass is not $id"
 appstreamcli validate --no-net "$work"/x/usr/share/metainfo/*.metainfo.xml || fail "AppStream data"
+grep -q '<release version="2.1"' "$work"/x/usr/share/metainfo/*.metainfo.xml \
+  || fail "the AppStream release is not the book's version"
+[ "$(dpkg-deb -f "$deb" Version)" = 2.1 ] || fail "the package's version is not the book's"
+[ "$(dpkg-deb -f "$deb" Maintainer)" = "Salma Nour <salma@example.org>" ] \
+  || fail "the package's maintainer is not the book's"
+lintian --no-cfg --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 \
+  || fail "lintian: $(grep -E '^[EW]: ' "$work/lintian.log" || cat "$work/lintian.log")"
+cp "$work/lintian.log" "$art/lintian.log"
+[ -z "$(find "$work" "$PWD" -name PWNED 2>/dev/null)" ] || fail "a command of the folder's name ran"
 icon="$work/x/usr/share/icons/hicolor/48x48/apps/$id.png"
 [ "$(identify -format '%w %h' "$icon")" = "48 48" ] || fail "the icon is not 48 x 48"
 cmp -s "$icon" "$src/resources/ICON/MAINICON.png" && fail "the book's icon is Quillmere's"
