@@ -15,14 +15,36 @@ Display* XDisplay() {
   return x11 ? x11->display() : nullptr;
 }
 
-Atom Intern(Display* display, const char* name) { return XInternAtom(display, name, False); }
+// The atoms this unit uses, asked of the server in one request the first time any is needed:
+// one atom at a time, each would be a round trip of its own while the first window is mapped.
+struct Atoms {
+  Atom state = 0;
+  Atom skip_taskbar = 0;
+  Atom above = 0;
+  Atom stacking = 0;
+};
+
+const Atoms& AtomsOf(Display* display) {
+  static Display* interned_on = nullptr;
+  static Atoms atoms;
+  if (interned_on != display) {
+    char* names[] = {
+        const_cast<char*>("_NET_WM_STATE"), const_cast<char*>("_NET_WM_STATE_SKIP_TASKBAR"),
+        const_cast<char*>("_NET_WM_STATE_ABOVE"), const_cast<char*>("_NET_CLIENT_LIST_STACKING")};
+    Atom found[4] = {};
+    XInternAtoms(display, names, 4, False, found);
+    atoms = {found[0], found[1], found[2], found[3]};
+    interned_on = display;
+  }
+  return atoms;
+}
 
 Atom AtomOf(Display* display, State state) {
   switch (state) {
     case State::SkipTaskbar:
-      return Intern(display, "_NET_WM_STATE_SKIP_TASKBAR");
+      return AtomsOf(display).skip_taskbar;
     case State::StaysAbove:
-      return Intern(display, "_NET_WM_STATE_ABOVE");
+      return AtomsOf(display).above;
   }
   return 0;
 }
@@ -51,7 +73,7 @@ void WriteStatesBeforeMap(QWidget* window, const QList<State>& states) {
   Display* display = XDisplay();
   if (!display || !window) return;
   const Window id = static_cast<Window>(window->winId());
-  const Atom property = Intern(display, "_NET_WM_STATE");
+  const Atom property = AtomsOf(display).state;
   if (states.isEmpty()) {
     XDeleteProperty(display, id, property);
   } else {
@@ -73,9 +95,9 @@ QList<State> CurrentStates(QWidget* window) {
   unsigned long count = 0;
   unsigned long remaining = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, static_cast<Window>(window->winId()),
-                         Intern(display, "_NET_WM_STATE"), 0, 1024, False, XA_ATOM, &type, &format,
-                         &count, &remaining, &data) == Success &&
+  if (XGetWindowProperty(display, static_cast<Window>(window->winId()), AtomsOf(display).state, 0,
+                         1024, False, XA_ATOM, &type, &format, &count, &remaining,
+                         &data) == Success &&
       data && format == 32) {
     const auto* atoms = reinterpret_cast<const unsigned long*>(data);
     for (State state : {State::SkipTaskbar, State::StaysAbove})
@@ -91,7 +113,7 @@ void RequestState(QWidget* window, State state, bool on) {
   constexpr long kRemove = 0;
   constexpr long kAdd = 1;
   constexpr long kFromApplication = 1;
-  SendToRoot(display, static_cast<Window>(window->winId()), Intern(display, "_NET_WM_STATE"),
+  SendToRoot(display, static_cast<Window>(window->winId()), AtomsOf(display).state,
              on ? kAdd : kRemove, static_cast<long>(AtomOf(display, state)), 0, kFromApplication);
 }
 
@@ -111,9 +133,8 @@ QList<WId> StackingOrder() {
   unsigned long count = 0;
   unsigned long remaining = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, DefaultRootWindow(display),
-                         Intern(display, "_NET_CLIENT_LIST_STACKING"), 0, 4096, False, XA_WINDOW,
-                         &type, &format, &count, &remaining, &data) == Success &&
+  if (XGetWindowProperty(display, DefaultRootWindow(display), AtomsOf(display).stacking, 0, 4096,
+                         False, XA_WINDOW, &type, &format, &count, &remaining, &data) == Success &&
       data && format == 32) {
     const auto* windows = reinterpret_cast<const unsigned long*>(data);
     for (unsigned long i = 0; i < count; ++i) order << static_cast<WId>(windows[i]);
