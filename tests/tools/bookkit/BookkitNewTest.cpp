@@ -114,9 +114,9 @@ const Refusal kRefusals[] = {
     {"AuthorOfTenThousandLetters",
      {QStringLiteral("--title"), QStringLiteral("دفتر الرحلة"), QStringLiteral("--author"),
       QString(10000, QChar(0x0646)), QStringLiteral("--publisher"), QStringLiteral("دار الورق"),
+      QStringLiteral("--maintainer"), QStringLiteral("Salma Nour <salma@example.org>"),
       QStringLiteral("one.md")},
-     QStringLiteral("bookkit: the author's name is 10000 characters long; the kit takes at most "
-                    "200"),
+     QStringLiteral("bookkit: the author is 10000 characters long; the kit takes at most 200"),
      false},
     // What a link points at is never read: here a file the publisher did not mean to ship.
     {"ManuscriptThatIsALink", kNames + QStringList{QStringLiteral("secret.txt")},

@@ -41,9 +41,6 @@ def run(args):
                       ("author", "the author's name"), ("publisher", "the publisher's name")):
         if key != "subtitle" and not info[key]:
             raise KitError(f"{what} is empty")
-        if len(info[key]) > NAME_LIMIT:
-            raise KitError(f"{what} is {len(info[key])} characters long; the kit takes at most "
-                           f"{NAME_LIMIT}")
         codepage.require_writable(what, info[key])
         pages.require_printable(what, info[key])
     info["id"] = args.id or bookinfo.slug(info["title"])
