@@ -20,7 +20,7 @@ QPointF Polar(QPointF c, double r, double degrees) {
 }
 
 QPen GiltPen(double width) {
-  QPen pen(kGilt, width);
+  QPen pen(Gilt(), width);
   pen.setJoinStyle(Qt::MiterJoin);
   return pen;
 }
@@ -82,12 +82,12 @@ void Ornament::Frame(const QRectF& outer, double width) {
   QPainterPath band;
   band.addRect(outer);
   band.addRect(inner);
-  p_->fillPath(band, kInkDeep);
+  p_->fillPath(band, InkDeep());
   p_->setBrush(Qt::NoBrush);
   p_->setPen(GiltPen(1.2));
   p_->drawRect(outer.adjusted(1, 1, -1, -1));
   p_->drawRect(inner.adjusted(-1, -1, 1, 1));
-  p_->setPen(QPen(kGiltDark, 0.8));
+  p_->setPen(QPen(GiltDark(), 0.8));
   p_->drawRect(outer.adjusted(2.8, 2.8, -2.8, -2.8));
   p_->drawRect(inner.adjusted(-2.8, -2.8, 2.8, 2.8));
 
@@ -99,13 +99,13 @@ void Ornament::Frame(const QRectF& outer, double width) {
     const double len = std::hypot(b.x() - a.x(), b.y() - a.y());
     const int n = std::max(1, static_cast<int>(len / step));
     p_->setBrush(Qt::NoBrush);
-    p_->setPen(QPen(kGiltDark, 0.9));
+    p_->setPen(QPen(GiltDark(), 0.9));
     for (int i = 0; i <= n; ++i) {
       p_->drawEllipse(a + (b - a) * (static_cast<double>(i) / n), r, r);
     }
     p_->setPen(Qt::NoPen);
     for (int i = 0; i <= n; ++i) {
-      p_->setBrush(i % 2 == 0 ? kGilt : kGiltLight);
+      p_->setBrush(i % 2 == 0 ? Gilt() : GiltLight());
       p_->drawPolygon(Star(a + (b - a) * (static_cast<double>(i) / n), r * 0.55, r * 0.22, 4, 0));
     }
   };
@@ -134,7 +134,7 @@ void Ornament::StarChain(double x1, double x2, double y, double size) {
   for (int i = 0; i <= n; ++i) {
     const QPointF c(x1 + i * gap, y);
     p_->setPen(Qt::NoPen);
-    p_->setBrush(kGilt);
+    p_->setBrush(Gilt());
     p_->drawPolygon(Star(c, size * 0.5, size * 0.22, 4, 45));
   }
   p_->restore();
@@ -144,17 +144,17 @@ void Ornament::Rule(QPointF center, double half_width) {
   p_->save();
   p_->setRenderHint(QPainter::Antialiasing);
   QLinearGradient fade(center.x() - half_width, 0, center.x() + half_width, 0);
-  QColor clear = kGilt;
+  QColor clear = Gilt();
   clear.setAlpha(0);
   fade.setColorAt(0, clear);
-  fade.setColorAt(0.35, kGilt);
-  fade.setColorAt(0.65, kGilt);
+  fade.setColorAt(0.35, Gilt());
+  fade.setColorAt(0.65, Gilt());
   fade.setColorAt(1, clear);
   p_->setPen(QPen(QBrush(fade), 1.4));
   p_->drawLine(QPointF(center.x() - half_width, center.y()),
                QPointF(center.x() + half_width, center.y()));
   p_->setPen(Qt::NoPen);
-  p_->setBrush(kGilt);
+  p_->setBrush(Gilt());
   p_->drawPolygon(Star(center, 7, 2.2, 4, 0));
   for (double dx : {-16.0, 16.0}) {
     p_->drawEllipse(QPointF(center.x() + dx, center.y()), 2.2, 2.2);
@@ -167,21 +167,21 @@ void Ornament::Medallion(QPointF center, double radius, double alpha) {
   p_->setRenderHint(QPainter::Antialiasing);
   p_->setOpacity(alpha);
   QRadialGradient gold(center, radius);
-  gold.setColorAt(0, kGiltLight);
-  gold.setColorAt(0.7, kGilt);
-  gold.setColorAt(1, kGiltDark);
-  p_->setPen(QPen(kGiltDark, 1.0));
+  gold.setColorAt(0, GiltLight());
+  gold.setColorAt(0.7, Gilt());
+  gold.setColorAt(1, GiltDark());
+  p_->setPen(QPen(GiltDark(), 1.0));
   p_->setBrush(gold);
   p_->drawPolygon(Star(center, radius, radius * 0.78, 16, 0));
-  p_->setBrush(kInk);
-  p_->setPen(QPen(kGiltLight, 1.2));
+  p_->setBrush(Ink());
+  p_->setPen(QPen(GiltLight(), 1.2));
   p_->drawEllipse(center, radius * 0.74, radius * 0.74);
-  p_->setBrush(kInkLight);
-  p_->setPen(QPen(kGilt, 1.4));
+  p_->setBrush(InkLight());
+  p_->setPen(QPen(Gilt(), 1.4));
   p_->drawPolygon(Khatam(center, radius * 0.68));
   // The rose: eight petals, each a pair of curves from the centre to a tip between the rays.
-  p_->setPen(QPen(kGiltDark, 0.8));
-  p_->setBrush(kGilt);
+  p_->setPen(QPen(GiltDark(), 0.8));
+  p_->setBrush(Gilt());
   for (int i = 0; i < 8; ++i) {
     const double a = i * 45.0 + 22.5;
     const QPointF tip = Polar(center, radius * 0.42, a);
@@ -191,8 +191,8 @@ void Ornament::Medallion(QPointF center, double radius, double alpha) {
                   center);
     p_->drawPath(petal);
   }
-  p_->setBrush(kCream);
-  p_->setPen(QPen(kGiltDark, 1.0));
+  p_->setBrush(Cream());
+  p_->setPen(QPen(GiltDark(), 1.0));
   p_->drawEllipse(center, radius * 0.11, radius * 0.11);
   p_->restore();
 }
@@ -200,10 +200,10 @@ void Ornament::Medallion(QPointF center, double radius, double alpha) {
 void Ornament::Jewel(QPointF center, double radius) {
   p_->save();
   p_->setRenderHint(QPainter::Antialiasing);
-  p_->setPen(QPen(kGiltDark, 0.8));
-  p_->setBrush(kGilt);
+  p_->setPen(QPen(GiltDark(), 0.8));
+  p_->setBrush(Gilt());
   p_->drawPolygon(Khatam(center, radius));
-  p_->setBrush(kInkDeep);
+  p_->setBrush(InkDeep());
   p_->setPen(Qt::NoPen);
   p_->drawEllipse(center, radius * 0.36, radius * 0.36);
   p_->restore();

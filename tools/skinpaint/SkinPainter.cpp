@@ -76,7 +76,7 @@ void SkinPainter::Line(QPainter& p, const QString& text, double pixels, bool bol
 
 QImage SkinPainter::Paint() const {
   QImage image(skin_.picture, QImage::Format_RGB888);
-  image.fill(kInkDeep);
+  image.fill(InkDeep());
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
@@ -109,13 +109,28 @@ QImage SkinPainter::Paint() const {
 }
 
 void SkinPainter::Ground(QPainter& p) const {
+  if (!book_.cover.isNull() && (skin_.number == 1 || skin_.number == 2)) {
+    Cover(p);
+    return;
+  }
   const QRectF all(QPointF(0, 0), QSizeF(skin_.picture));
   QRadialGradient glow(QPointF(all.width() * 0.45, all.height() * 0.42),
                        std::max(all.width(), all.height()) * 0.7);
-  glow.setColorAt(0, kInk);
-  glow.setColorAt(1, kInkDeep);
+  glow.setColorAt(0, Ink());
+  glow.setColorAt(1, InkDeep());
   p.fillRect(all, glow);
-  Ornament(&p).Lattice(all, 46, WithAlpha(kGilt, 24));
+  Ornament(&p).Lattice(all, 46, WithAlpha(Gilt(), 24));
+}
+
+void SkinPainter::Cover(QPainter& p) const {
+  // Scaled to cover the whole window and cropped about its middle; a veil of the ground's deep
+  // shade keeps the gilt and cream lines set over it legible.
+  const QSize size = skin_.picture;
+  const QImage scaled =
+      book_.cover.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+  const QPoint from((scaled.width() - size.width()) / 2, (scaled.height() - size.height()) / 2);
+  p.drawImage(QPoint(0, 0), scaled, QRect(from, size));
+  p.fillRect(QRect(QPoint(0, 0), size), WithAlpha(InkDeep(), 110));
 }
 
 int SkinPainter::TopButtonsBottom() const {
@@ -130,7 +145,7 @@ int SkinPainter::TopButtonsBottom() const {
 
 void SkinPainter::TitleStrip(QPainter& p, double height) const {
   const QRectF strip(0, 0, skin_.picture.width(), height);
-  p.fillRect(strip, Vertical(strip, kInkDeep, WithAlpha(kInk, 255), kInkDeep));
+  p.fillRect(strip, Vertical(strip, InkDeep(), WithAlpha(Ink(), 255), InkDeep()));
   Ornament(&p).StarChain(6, skin_.picture.width() - 6, height, 7);
 }
 
@@ -138,9 +153,9 @@ void SkinPainter::Border(QPainter& p) const {
   const QRectF all(QPointF(0, 0), QSizeF(skin_.picture));
   p.save();
   p.setBrush(Qt::NoBrush);
-  p.setPen(QPen(kGiltDark, 1.0));
+  p.setPen(QPen(GiltDark(), 1.0));
   p.drawRect(all.adjusted(0.5, 0.5, -0.5, -0.5));
-  p.setPen(QPen(kGilt, 1.0));
+  p.setPen(QPen(Gilt(), 1.0));
   p.drawRect(all.adjusted(2.5, 2.5, -2.5, -2.5));
   p.restore();
 }
@@ -149,23 +164,23 @@ void SkinPainter::Splash(QPainter& p) const {
   Ornament o(&p);
   const double w = skin_.picture.width();
   o.Frame(QRectF(0, 0, w, skin_.picture.height()), 16);
-  p.setPen(QPen(kGiltDark, 1.0));
+  p.setPen(QPen(GiltDark(), 1.0));
   p.setBrush(Qt::NoBrush);
   p.drawRect(QRectF(22.5, 22.5, w - 45, skin_.picture.height() - 45));
   o.Medallion({86, 116}, 44);
   o.Medallion({w - 86, 116}, 44);
   QLinearGradient gold(0, 70, 0, 160);
-  gold.setColorAt(0, kGiltLight);
-  gold.setColorAt(1, kGilt);
+  gold.setColorAt(0, GiltLight());
+  gold.setColorAt(1, Gilt());
   const double title = Fit(book_.title, true, {280, 110}, 104);
   QPainterPath ink = InkOf(book_.title, Amiri(title, true));
   ink.translate(QPointF(w / 2, 112) - ink.boundingRect().center());
   p.fillPath(ink.translated(2, 2.5), WithAlpha(Qt::black, 170));
   p.fillPath(ink, gold);
   o.Rule({w / 2, 176}, 170);
-  Line(p, book_.subtitle, 27, false, {w - 90, 60}, {w / 2, 207}, kCream, true);
-  Line(p, book_.author, 23, true, {w - 90, 50}, {w / 2, 245}, kGiltLight, true);
-  Line(p, book_.publisher, 16, false, {w - 90, 40}, {w / 2, 279}, WithAlpha(kCream, 200), true);
+  Line(p, book_.subtitle, 27, false, {w - 90, 60}, {w / 2, 207}, Cream(), true);
+  Line(p, book_.author, 23, true, {w - 90, 50}, {w / 2, 245}, GiltLight(), true);
+  Line(p, book_.publisher, 16, false, {w - 90, 40}, {w / 2, 279}, WithAlpha(Cream(), 200), true);
 }
 
 void SkinPainter::Menu(QPainter& p) const {
@@ -173,16 +188,16 @@ void SkinPainter::Menu(QPainter& p) const {
   const double strip = TopButtonsBottom() + 7;
   TitleStrip(p, strip);
   Border(p);
-  Line(p, book_.publisher, 15, false, {460, strip - 4}, {270, strip / 2}, WithAlpha(kCream, 210),
+  Line(p, book_.publisher, 15, false, {460, strip - 4}, {270, strip / 2}, WithAlpha(Cream(), 210),
        false);
 
   // The column of the five entries.
   const QRectF column(484.5, 45.5, 152, 392);
   p.save();
-  p.setPen(QPen(kGilt, 1.0));
-  p.setBrush(WithAlpha(kInkDeep, 170));
+  p.setPen(QPen(Gilt(), 1.0));
+  p.setBrush(WithAlpha(InkDeep(), 170));
   p.drawRoundedRect(column, 6, 6);
-  p.setPen(QPen(kGiltDark, 0.8));
+  p.setPen(QPen(GiltDark(), 0.8));
   p.setBrush(Qt::NoBrush);
   p.drawRoundedRect(column.adjusted(4, 4, -4, -4), 4, 4);
   p.restore();
@@ -191,29 +206,29 @@ void SkinPainter::Menu(QPainter& p) const {
   // The title page: a pointed arch with the medallion, the title and the author.
   const QRectF arch(36, 50, 416, 404);
   QRadialGradient light(QPointF(244, 200), 300);
-  light.setColorAt(0, WithAlpha(kInkLight, 150));
-  light.setColorAt(1, WithAlpha(kInk, 60));
+  light.setColorAt(0, WithAlpha(InkLight(), 150));
+  light.setColorAt(1, WithAlpha(Ink(), 60));
   p.fillPath(Ornament::Arch(arch, 150), light);
   p.save();
   p.setBrush(Qt::NoBrush);
-  p.setPen(QPen(kGilt, 1.6));
+  p.setPen(QPen(Gilt(), 1.6));
   p.drawPath(Ornament::Arch(arch, 150));
-  p.setPen(QPen(kGiltDark, 0.9));
+  p.setPen(QPen(GiltDark(), 0.9));
   p.drawPath(Ornament::Arch(arch.adjusted(7, 9, -7, -7), 146));
   p.restore();
   o.Jewel({arch.left(), arch.bottom()}, 8);
   o.Jewel({arch.right(), arch.bottom()}, 8);
   o.Medallion({244, 156}, 46);
   QLinearGradient gold(0, 220, 0, 290);
-  gold.setColorAt(0, kGiltLight);
-  gold.setColorAt(1, kGilt);
+  gold.setColorAt(0, GiltLight());
+  gold.setColorAt(1, Gilt());
   QPainterPath ink = InkOf(book_.title, Amiri(Fit(book_.title, true, {330, 92}, 88), true));
   ink.translate(QPointF(244, 258) - ink.boundingRect().center());
   p.fillPath(ink.translated(2, 2.5), WithAlpha(Qt::black, 170));
   p.fillPath(ink, gold);
   o.Rule({244, 313}, 150);
-  Line(p, book_.subtitle, 24, false, {360, 50}, {244, 345}, kCream, true);
-  Line(p, book_.author, 20, true, {330, 44}, {244, 392}, kGiltLight, true);
+  Line(p, book_.subtitle, 24, false, {360, 50}, {244, 345}, Cream(), true);
+  Line(p, book_.author, 20, true, {330, 44}, {244, 392}, GiltLight(), true);
   o.StarChain(14, 536, 468, 6);
 }
 
@@ -221,17 +236,17 @@ void SkinPainter::Search(QPainter& p) const {
   Ornament o(&p);
   const double w = skin_.picture.width();
   const QRectF band(0, 0, w, 62);
-  p.fillRect(band, Vertical(band, kInkDeep, kInk, kInkDeep));
+  p.fillRect(band, Vertical(band, InkDeep(), Ink(), InkDeep()));
   o.StarChain(6, w - 6, 62.5, 5.5);
   Border(p);
   o.Medallion({44, 31}, 21);
-  Line(p, book_.title, 26, true, {120, 44}, {128, 30}, kGiltLight, true);
-  Text(p, QStringLiteral("كلمة البحث"), Amiri(14, true), {283.5, 14}, kGiltLight, true);
+  Line(p, book_.title, 26, true, {120, 44}, {128, 30}, GiltLight(), true);
+  Text(p, QStringLiteral("كلمة البحث"), Amiri(14, true), {283.5, 14}, GiltLight(), true);
   Text(p, QStringLiteral("البحث في الكتاب"),
-       Amiri(Fit(QStringLiteral("البحث في الكتاب"), true, {140, 34}, 24), true), {505, 38}, kCream,
+       Amiri(Fit(QStringLiteral("البحث في الكتاب"), true, {140, 34}, 24), true), {505, 38}, Cream(),
        true);
   Text(p, QStringLiteral("انقر نقرتين على نتيجة لتفتح الفصل عندها"), Amiri(14, false), {w / 2, 236},
-       WithAlpha(kCream, 210), true);
+       WithAlpha(Cream(), 210), true);
   o.Jewel({150, 236}, 5);
   o.Jewel({w - 150, 236}, 5);
 }
@@ -242,22 +257,22 @@ void SkinPainter::Reader(QPainter& p) const {
   const double strip = TopButtonsBottom() + 6;
   TitleStrip(p, strip);
   Border(p);
-  Line(p, book_.title, 24, true, {140, strip - 2}, {92, strip / 2}, kGiltLight, true);
-  Line(p, book_.author, 15, false, {140, strip - 2}, {236, strip / 2 + 1}, WithAlpha(kCream, 200),
+  Line(p, book_.title, 24, true, {140, strip - 2}, {92, strip / 2}, GiltLight(), true);
+  Line(p, book_.author, 15, false, {140, strip - 2}, {236, strip / 2 + 1}, WithAlpha(Cream(), 200),
        false);
-  Text(p, QStringLiteral("كلمة البحث"), Amiri(17, true), {522, 207}, kGiltLight, true);
+  Text(p, QStringLiteral("كلمة البحث"), Amiri(17, true), {522, 207}, GiltLight(), true);
   o.StarChain(50, 300, 200, 5);
   o.Medallion({332, 200}, 16);
   o.StarChain(364, 470, 200, 5);
   o.StarChain(130, 690, 578, 5);
   const QRectF plate(w / 2 - 120, 566, 240, 24);
   p.save();
-  p.setPen(QPen(kGiltDark, 1.0));
-  p.setBrush(kInkDeep);
+  p.setPen(QPen(GiltDark(), 1.0));
+  p.setBrush(InkDeep());
   p.drawRoundedRect(plate, 11, 11);
   p.restore();
   Line(p, book_.publisher, 15, false, plate.size() - QSizeF(20, 4), plate.center(),
-       WithAlpha(kCream, 210), false);
+       WithAlpha(Cream(), 210), false);
 }
 
 void SkinPainter::Page(QPainter& p) const {
@@ -266,19 +281,19 @@ void SkinPainter::Page(QPainter& p) const {
   const double strip = TopButtonsBottom() + 6;
   TitleStrip(p, strip);
   Border(p);
-  Line(p, book_.title, 24, true, {140, strip - 2}, {92, strip / 2}, kGiltLight, true);
-  Line(p, book_.author, 15, false, {140, strip - 2}, {236, strip / 2 + 1}, WithAlpha(kCream, 200),
+  Line(p, book_.title, 24, true, {140, strip - 2}, {92, strip / 2}, GiltLight(), true);
+  Line(p, book_.author, 15, false, {140, strip - 2}, {236, strip / 2 + 1}, WithAlpha(Cream(), 200),
        false);
   o.Rule({w / 2, 50}, 260);
   o.StarChain(40, 660, 579, 5);
   const QRectF plate(w / 2 - 130, 566, 260, 25);
   p.save();
-  p.setPen(QPen(kGiltDark, 1.0));
-  p.setBrush(kInkDeep);
+  p.setPen(QPen(GiltDark(), 1.0));
+  p.setBrush(InkDeep());
   p.drawRoundedRect(plate, 11, 11);
   p.restore();
   Line(p, book_.publisher, 16, false, plate.size() - QSizeF(20, 4), plate.center(),
-       WithAlpha(kCream, 220), false);
+       WithAlpha(Cream(), 220), false);
 }
 
 QRect SkinPainter::FaceArea() const {
@@ -320,12 +335,12 @@ void SkinPainter::Panel(QPainter& p, const QRect& control) const {
   p.save();
   p.setPen(Qt::NoPen);
   p.fillRect(outer.translated(2, 3), WithAlpha(Qt::black, 110));
-  p.fillRect(outer, Vertical(outer, kGiltLight, kGilt, kGiltDark));
-  p.setPen(QPen(kGiltDark, 1.0));
+  p.fillRect(outer, Vertical(outer, GiltLight(), Gilt(), GiltDark()));
+  p.setPen(QPen(GiltDark(), 1.0));
   p.setBrush(Qt::NoBrush);
   p.drawRect(outer.adjusted(0.5, 0.5, -0.5, -0.5));
-  p.fillRect(inner.adjusted(-2, -2, 2, 2), kInkDeep);
-  p.fillRect(inner.adjusted(-1, -1, 1, 1), kParchment);
+  p.fillRect(inner.adjusted(-2, -2, 2, 2), InkDeep());
+  p.fillRect(inner.adjusted(-1, -1, 1, 1), Parchment());
   p.fillRect(inner, kControl);
   p.restore();
   if (m >= 7) {
@@ -346,14 +361,14 @@ void SkinPainter::Button(QPainter& p, const QRect& rect, const QString& label) c
   p.fillPath(shadow, WithAlpha(Qt::black, 120));
   QPainterPath face;
   face.addRoundedRect(r, radius, radius);
-  p.fillPath(face, Vertical(r, kInkLight, kInk, kInkDeep));
+  p.fillPath(face, Vertical(r, InkLight(), Ink(), InkDeep()));
   QPainterPath sheen;
   sheen.addRoundedRect(r.adjusted(2, 2, -2, -r.height() / 2), radius - 1, radius - 1);
   p.fillPath(sheen, WithAlpha(Qt::white, 16));
   p.setBrush(Qt::NoBrush);
-  p.setPen(QPen(kGilt, 1.2));
+  p.setPen(QPen(Gilt(), 1.2));
   p.drawRoundedRect(r.adjusted(0.6, 0.6, -0.6, -0.6), radius, radius);
-  p.setPen(QPen(kGiltDark, 0.8));
+  p.setPen(QPen(GiltDark(), 0.8));
   p.drawRoundedRect(r.adjusted(3, 3, -3, -3), std::max(1.0, radius - 2), std::max(1.0, radius - 2));
   p.restore();
   const bool large = r.height() >= 40;
@@ -364,7 +379,7 @@ void SkinPainter::Button(QPainter& p, const QRect& rect, const QString& label) c
   // A low button gives its label the height between its inner gilt lines.
   const double room = r.height() < 24 ? r.height() - 7 : r.height() - 8;
   if (!jewels) px = Fit(label, true, {r.width() - 12, room}, start);
-  Text(p, label, Amiri(px, true), r.center(), kCream, true);
+  Text(p, label, Amiri(px, true), r.center(), Cream(), true);
   if (jewels) {
     Ornament o(&p);
     o.Jewel({r.left() + 11, r.center().y()}, 4.5);
@@ -378,13 +393,13 @@ void SkinPainter::Close(QPainter& p, const QRect& rect) const {
   p.save();
   QPainterPath face;
   face.addRoundedRect(r, radius, radius);
-  p.fillPath(face, Vertical(r, kCarmineLight, kCarmine, WithAlpha(kCarmine.darker(140), 255)));
+  p.fillPath(face, Vertical(r, CarmineLight(), Carmine(), WithAlpha(Carmine().darker(140), 255)));
   p.setBrush(Qt::NoBrush);
-  p.setPen(QPen(kGilt, 1.2));
+  p.setPen(QPen(Gilt(), 1.2));
   p.drawRoundedRect(r.adjusted(0.6, 0.6, -0.6, -0.6), radius, radius);
   const double s = std::min(r.width(), r.height()) * 0.22;
   const QPointF c = r.center();
-  QPen cross(kCream, 2.4);
+  QPen cross(Cream(), 2.4);
   cross.setCapStyle(Qt::RoundCap);
   p.setPen(cross);
   p.drawLine(c + QPointF(-s, -s), c + QPointF(s, s));
@@ -398,13 +413,13 @@ void SkinPainter::Minimise(QPainter& p, const QRect& rect) const {
   p.save();
   QPainterPath face;
   face.addRoundedRect(r, radius, radius);
-  p.fillPath(face, Vertical(r, kInkLight, kInk, kInkDeep));
+  p.fillPath(face, Vertical(r, InkLight(), Ink(), InkDeep()));
   p.setBrush(Qt::NoBrush);
-  p.setPen(QPen(kGilt, 1.2));
+  p.setPen(QPen(Gilt(), 1.2));
   p.drawRoundedRect(r.adjusted(0.6, 0.6, -0.6, -0.6), radius, radius);
   const double half = r.width() * 0.24;
   const QPointF c = r.center() + QPointF(0, r.height() * 0.14);
-  QPen dash(kCream, 2.4);
+  QPen dash(Cream(), 2.4);
   dash.setCapStyle(Qt::RoundCap);
   p.setPen(dash);
   p.drawLine(c - QPointF(half, 0), c + QPointF(half, 0));
@@ -418,12 +433,12 @@ void SkinPainter::Cartouche(QPainter& p, const QRectF& rect, const QString& text
         << QPointF(rect.right() - tip, rect.top()) << QPointF(rect.right(), rect.center().y())
         << QPointF(rect.right() - tip, rect.bottom()) << QPointF(rect.left() + tip, rect.bottom());
   p.save();
-  p.setPen(QPen(kGilt, 1.2));
-  p.setBrush(Vertical(rect, kInk, kInkDeep, kInkDeep));
+  p.setPen(QPen(Gilt(), 1.2));
+  p.setBrush(Vertical(rect, Ink(), InkDeep(), InkDeep()));
   p.drawPolygon(plate);
   p.restore();
   const double px = Fit(text, true, {rect.width() - 2 * tip - 6, rect.height() - 5}, 17);
-  Text(p, text, Amiri(px, true), rect.center(), kGiltLight, false);
+  Text(p, text, Amiri(px, true), rect.center(), GiltLight(), false);
 }
 
 }  // namespace skinpaint

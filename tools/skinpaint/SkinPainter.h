@@ -43,6 +43,8 @@ class SkinPainter {
 
  private:
   void Ground(QPainter& p) const;
+  // The publisher's cover as the ground of the splash and the menu.
+  void Cover(QPainter& p) const;
   void TitleStrip(QPainter& p, double height) const;
   void Border(QPainter& p) const;
   void Splash(QPainter& p) const;

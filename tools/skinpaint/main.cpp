@@ -1,16 +1,18 @@
 // Paints the book's five window skins and its icon.
 //   skinpaint BOOK_DIR [--check] [--png DIR] [--title T --author A --publisher P [--subtitle S]]
-//             [--mark M]
+//             [--mark M] [--cover IMAGE] [--colours GROUND,ORNAMENT]
 // writes BOOK_DIR/JPG/IMAGE1.jpg .. IMAGE5.jpg and BOOK_DIR/ICON/MAINICON.png; with --check it
 // writes nothing and fails unless those files hold exactly what it paints; with --png it
 // also writes the pictures as painted, before JPEG coding, to DIR for a closer look. Without
 // --title the pictures are the reader's own book's; --mark puts a letter or two in the icon in
-// place of the open book.
+// place of the open book; --cover makes the publisher's picture the ground of the splash and the
+// menu; --colours (#rrggbb,#rrggbb) replaces the ink blue ground and the gilt ornament.
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QImageWriter>
 #include <cstdio>
 #include <optional>
@@ -19,6 +21,7 @@
 #include "tools/skinpaint/BookText.h"
 #include "tools/skinpaint/IconPainter.h"
 #include "tools/skinpaint/JpegWriter.h"
+#include "tools/skinpaint/Palette.h"
 #include "tools/skinpaint/SkinPainter.h"
 #include "tools/skinpaint/SkinTable.h"
 
@@ -49,6 +52,8 @@ struct Options {
   bool check = false;
   skinpaint::BookText text = skinpaint::BookText::Quillmere();
   QString mark;
+  QString cover;
+  QString colours;
 };
 
 std::optional<Options> Parse(const QStringList& args) {
@@ -79,6 +84,10 @@ std::optional<Options> Parse(const QStringList& args) {
       publisher = value;
     } else if (arg == QLatin1String("--mark")) {
       options.mark = value;
+    } else if (arg == QLatin1String("--cover")) {
+      options.cover = value;
+    } else if (arg == QLatin1String("--colours")) {
+      options.colours = value;
     } else {
       return std::nullopt;
     }
@@ -88,7 +97,7 @@ std::optional<Options> Parse(const QStringList& args) {
       !title.isEmpty() || !subtitle.isEmpty() || !author.isEmpty() || !publisher.isEmpty();
   if (any) {
     if (title.isEmpty() || author.isEmpty() || publisher.isEmpty()) return std::nullopt;
-    options.text = {title, subtitle, author, publisher};
+    options.text = {title, subtitle, author, publisher, QImage()};
   }
   return options;
 }
@@ -103,8 +112,32 @@ int main(int argc, char** argv) {
   if (!options) {
     std::fprintf(stderr,
                  "usage: skinpaint BOOK_DIR [--check] [--png DIR] [--title T --author A "
-                 "--publisher P [--subtitle S]] [--mark M]\n");
+                 "--publisher P [--subtitle S]] [--mark M] [--cover IMAGE] "
+                 "[--colours GROUND,ORNAMENT]\n");
     return 2;
+  }
+  skinpaint::BookText text = options->text;
+  if (!options->cover.isEmpty()) {
+    QImageReader reader(options->cover);
+    text.cover = reader.read();
+    if (text.cover.isNull()) {
+      std::fprintf(stderr, "skinpaint: the cover picture cannot be read: %s\n",
+                   qPrintable(reader.errorString()));
+      return 1;
+    }
+  }
+  if (!options->colours.isEmpty()) {
+    const QStringList names = options->colours.split(u',');
+    const QColor ground = names.size() == 2 ? QColor(names[0].trimmed()) : QColor();
+    const QColor ornament = names.size() == 2 ? QColor(names[1].trimmed()) : QColor();
+    if (!ground.isValid() || !ornament.isValid()) {
+      std::fprintf(stderr,
+                   "skinpaint: --colours takes the ground and the ornament colour as "
+                   "#rrggbb,#rrggbb, not %s\n",
+                   qPrintable(options->colours));
+      return 1;
+    }
+    skinpaint::palette::Use(skinpaint::palette::FromGroundAndOrnament(ground, ornament));
   }
   for (const char* font : kAmiriFiles) {
     if (QFontDatabase::addApplicationFont(QString::fromLatin1(font)) < 0) {
@@ -132,7 +165,7 @@ int main(int argc, char** argv) {
   };
   try {
     for (const skinpaint::Skin& skin : skinpaint::Skins()) {
-      const QImage image = skinpaint::SkinPainter(skin, options->text).Paint();
+      const QImage image = skinpaint::SkinPainter(skin, text).Paint();
       const QString name = QStringLiteral("IMAGE%1").arg(skin.number);
       if (!png.isEmpty()) image.save(png + u'/' + name + QStringLiteral(".png"));
       skinpaint::JpegWriter writer(

@@ -202,9 +202,10 @@ const Fault kFaults[] = {
        WriteBytes(At(b, "book.ini"), ini + "colour = red\n");
      },
      {QStringLiteral("book.ini: the key «Title» is not one the build reads; the keys are title, "
-                     "subtitle, author, publisher, id, version, maintainer, description"),
-      QStringLiteral("book.ini: the key «colour» is not one the build reads; the keys are "
-                     "title, subtitle, author, publisher, id, version, maintainer, description"),
+                     "subtitle, author, publisher, id, version, maintainer, description, colours"),
+      QStringLiteral(
+          "book.ini: the key «colour» is not one the build reads; the keys are "
+          "title, subtitle, author, publisher, id, version, maintainer, description, colours"),
       QStringLiteral("book.ini: has no title")}},
     {"KeyWrittenTwice",
      [](const QString& b) {
@@ -387,7 +388,7 @@ TEST(BookkitCheck, TheBuildReadsBookIniAsCheckDoes) {
   EXPECT_EQ(Check(book).lines.value(0),
             QStringLiteral("book.ini: the key «colour» is not one the build reads; the keys are "
                            "title, subtitle, author, publisher, id, version, maintainer, "
-                           "description"));
+                           "description, colours"));
 }
 
 TEST(BookkitCheck, ReportsEveryFaultOfAFolderAtOnce) {

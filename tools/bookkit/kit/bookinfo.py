@@ -16,7 +16,7 @@ from .errors import KitError
 FILE = "book.ini"
 SECTION = "book"
 FIELDS = ("title", "subtitle", "author", "publisher", "id", "version", "maintainer",
-          "description")
+          "description", "colours")
 REQUIRED = ("title", "author", "publisher", "id", "version", "maintainer")
 # The names the pictures, pages and contents list carry, all in Windows-1256.
 NAMES = ("title", "subtitle", "author", "publisher")
@@ -30,6 +30,9 @@ VERSION_RE = re.compile(r"^[0-9][A-Za-z0-9.+~]{0,39}$")
 VERSION_RULE = ("a digit, then Latin letters, digits, '.', '+' or '~', up to 40 characters, "
                 "such as 1.0.0")
 MAINTAINER_RE = re.compile(r"^([^<>,\"]*[^<>,\"\s]) <([^<>@\s]+@[^<>@\s]+\.[^<>@\s]+)>$")
+# The pictures' ground and ornament colours, as new painted them.
+COLOURS_RE = re.compile(r"^#[0-9a-fA-F]{6},#[0-9a-fA-F]{6}$")
+COLOURS_RULE = "the ground and the ornament colour as #rrggbb,#rrggbb, such as #122448,#c9a14a"
 MAINTAINER_RULE = "«Name <address@example.org>», the name without <, >, \" or commas"
 
 # The longest name the pictures, the pages and the package's texts take (new refuses a longer
@@ -94,6 +97,9 @@ def value_problems(key, value):
         if not MAINTAINER_RE.match(value):
             problems.append(f"the maintainer «{value}» is not a name and an address: "
                             f"{MAINTAINER_RULE}")
+    elif key == "colours":
+        if not COLOURS_RE.match(value):
+            problems.append(f"the colours «{value}» are not {COLOURS_RULE}")
     elif key == "description":
         if len(value) > MAX_DESCRIPTION:
             problems.append(f"the description is {len(value)} characters long; at most "

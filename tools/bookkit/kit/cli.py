@@ -20,6 +20,12 @@ def parser():
     new.add_argument("--publisher", required=True)
     new.add_argument("--id", help="the program's and package's name (default: from the title)")
     new.add_argument("--mark", help="the letter in the icon (default: the title's first)")
+    new.add_argument("--cover", metavar="IMAGE",
+                     help="the publisher's picture (JPEG or PNG) as the ground of the splash and "
+                          "the menu, scaled and cropped to each window")
+    new.add_argument("--colours", metavar="GROUND,ORNAMENT",
+                     help="the pictures' ground and ornament colours as #rrggbb,#rrggbb "
+                          "(default: the reader's own ink blue and gilt)")
     new.add_argument("--version", help="the package's version (default: 1.0.0)")
     new.add_argument("--maintainer", help="who answers for the package: \"Name <address>\"")
     new.add_argument("--replace", action="store_true",

@@ -50,6 +50,7 @@ def run(args):
     bookinfo.check_id(info["id"])
     info["version"] = (args.version or bookinfo.DEFAULT_VERSION).strip()
     info["maintainer"] = (args.maintainer or "").strip()
+    info["colours"] = "".join((args.colours or "").split())
     if not info["maintainer"]:
         raise KitError("no maintainer: give --maintainer \"Name <address>\", the person the "
                        "package names as answering for it")
@@ -82,7 +83,8 @@ def run(args):
         titles = "\r\n".join(c.title for c in chapters)
         (new / "TXT" / "TEXT1.txt").write_bytes(titles.encode(codepage.CODEPAGE))
         pages.make(book_dir, info, new, work)
-        paint(new, info, args.mark if args.mark is not None else icon_mark(info["title"]))
+        paint(new, info, args.mark if args.mark is not None else icon_mark(info["title"]),
+              args.cover, work)
         bookinfo.write(new / bookinfo.FILE, info)
         manuscript.write_record(new / manuscript.RECORD, record)
         lost = checking.losses(new)
@@ -140,14 +142,27 @@ def swap_in(new, book_dir, work):
                 os.rename(new / entry, book_dir / entry)
 
 
-def paint(folder, info, mark):
+def paint(folder, info, mark, cover=None, work=None):
     command = [str(tools.skinpaint()), str(folder), "--title", info["title"], "--author",
                info["author"], "--publisher", info["publisher"]]
     if info["subtitle"]:
         command += ["--subtitle", info["subtitle"]]
     if mark:
         command += ["--mark", mark]
+    if info.get("colours"):
+        command += ["--colours", info["colours"]]
+    if cover:
+        # The painter reads a copy the kit made from a regular file of a bounded size.
+        data = safeio.read_regular(cover, safeio.PICTURE_LIMIT, name=os.path.basename(cover))
+        copy = pathlib.Path(work) / "cover"
+        copy.write_bytes(data)
+        command += ["--cover", str(copy)]
     result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     if result.returncode != 0:
-        raise KitError("the window pictures cannot be painted: " +
-                       result.stderr.strip().removeprefix("skinpaint: "))
+        # The painter's own sentence, without what the toolkit says beside it.
+        said = [line.removeprefix("skinpaint: ") for line in result.stderr.splitlines()
+                if line.startswith("skinpaint: ")]
+        reason = said[-1] if said else result.stderr.strip()
+        if cover and reason.startswith("the cover picture"):
+            raise KitError(f"{os.path.basename(cover)}: {reason}")
+        raise KitError("the window pictures cannot be painted: " + reason)
