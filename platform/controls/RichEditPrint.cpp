@@ -1,23 +1,27 @@
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
-#include <QPrinter>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <vector>
 
 #include "platform/controls/RichEdit.h"
+#include "platform/print/Printer.h"
 #include "platform/richtext/TextModel.h"
 #include "platform/richview/DocumentBuilder.h"
+#include "platform/richview/EmbeddedFont.h"
 #include "platform/richview/ParagraphRules.h"
 #include "platform/richview/PrintedLine.h"
-#include "platform/system/Printer.h"
 
 namespace platform {
 
 namespace {
 
 constexpr qint64 kTwipsPerInch = 1440;
+// The page number: its size in points, and the height of the foot it is centred in, below the
+// page's text.
+constexpr int kFootTextPoints = 12;
+constexpr double kFootPoints = 36;
 
 // A laid-out line: where it lies in the document, the view's position of its first character,
 // and which line of which block it is.
@@ -52,6 +56,40 @@ std::vector<PrintedLine> LinesOf(QTextDocument& document, const TextModel& model
 
 // Draws the lines from first on that fit into area, at its top; returns the first line left
 // over. A line taller than the area still gets a page of its own, so every page moves on.
+// Arabic-Indic digits, as the book numbers its pages.
+QString PageNumber(int n) {
+  QString digits = QString::number(n);
+  for (QChar& c : digits) c = QChar(0x0660 + c.digitValue());
+  return digits;
+}
+
+// The page's number centred in foot, in the book face, painted as the text is so that it keeps
+// its characters.
+void PrintPageNumber(QPainter& canvas, QPaintDevice* device, int page, const QRect& foot) {
+  QTextDocument number;
+  number.documentLayout()->setPaintDevice(device);
+  number.setDocumentMargin(0);
+  QFont face(RegisterEmbeddedFont());
+  face.setPointSize(kFootTextPoints);
+  number.setDefaultFont(face);
+  QTextOption centred(Qt::AlignHCenter);
+  centred.setTextDirection(Qt::LeftToRight);
+  number.setDefaultTextOption(centred);
+  number.setPlainText(PageNumber(page));
+  number.setTextWidth(foot.width());
+  const QTextBlock block = number.begin();
+  const qreal height = number.documentLayout()->documentSize().height();
+  canvas.save();
+  canvas.translate(foot.left(), foot.top() + (foot.height() - height) / 2);
+  for (int line = 0; line < block.layout()->lineCount(); ++line)
+    PaintPrintedText(canvas, block, line);
+  PrintedInk ink;
+  for (int line = 0; line < block.layout()->lineCount(); ++line)
+    PaintPrintedLine(canvas, block, line, Qt::black, ink);
+  ink.Paint(canvas, QPointF(-foot.left() / 2.0, -foot.height()));
+  canvas.restore();
+}
+
 std::size_t PrintPage(QPainter& canvas, QTextDocument& document,
                       const std::vector<PrintedLine>& lines, std::size_t first, const QRect& area) {
   if (first >= lines.size()) return first;
@@ -78,6 +116,10 @@ std::size_t PrintPage(QPainter& canvas, QTextDocument& document,
   return end;
 }
 
+int FootHeight(TPrinter& printer) {
+  return static_cast<int>(kFootPoints * printer.LogPixelsY() / 72.0);
+}
+
 // Device pixels to twips and back by the printer's own resolution, each step dropping the
 // remainder as the conversion into twips always has.
 int ThroughTwips(int pixels, int dpi) {
@@ -87,7 +129,8 @@ int ThroughTwips(int pixels, int dpi) {
 
 // The page rectangle on the device. Parts of it beyond the printable area would be lost at low
 // resolutions (at 300 dpi the rectangle is larger than the sheet), so it is cut to that area;
-// where it fits, it is used as it is.
+// where it fits, it is used as it is. Where it leaves no room below it for the page number, it
+// gives that room up.
 QRect PrintArea(const TRect& rect, TPrinter& printer) {
   const int dpi_x = printer.LogPixelsX();
   const int dpi_y = printer.LogPixelsY();
@@ -95,12 +138,21 @@ QRect PrintArea(const TRect& rect, TPrinter& printer) {
       QPoint(ThroughTwips(rect.Left, dpi_x), ThroughTwips(rect.Top, dpi_y)),
       QPoint(ThroughTwips(rect.Right, dpi_x) - 1, ThroughTwips(rect.Bottom, dpi_y) - 1));
   const QRect printable = printer.PrintableArea();
-  const QRect clipped = area.intersected(printable);
-  return clipped.isEmpty() ? printable : clipped;
+  QRect clipped = area.intersected(printable);
+  if (clipped.isEmpty()) clipped = printable;
+  const int foot = FootHeight(printer);
+  if (printable.bottom() - clipped.bottom() < foot)
+    clipped.setBottom(std::max(clipped.top() + foot, printable.bottom() - foot));
+  return clipped;
+}
+
+QRect FootOf(const QRect& area, TPrinter& printer) {
+  return QRect(area.left(), area.bottom() + 1, area.width(), FootHeight(printer));
 }
 
 void PrintPages(TPrinter& printer, const TextModel& model, const TRect& rect) {
   const QRect area = PrintArea(rect, printer);
+  const QRect foot = FootOf(area, printer);
   std::unique_ptr<QTextDocument> document = BuildTextDocument(model);
   // Laid out for the printer itself: its font metrics, and lengths scaled to its resolution.
   document->documentLayout()->setPaintDevice(printer.Handle());
@@ -110,12 +162,13 @@ void PrintPages(TPrinter& printer, const TextModel& model, const TRect& rect) {
 
   const int max_len = model.Length();
   std::size_t next = 0;
-  for (;;) {
+  for (int page = 1;; ++page) {
     next = PrintPage(*printer.Canvas(), *document, lines, next, area);
+    PrintPageNumber(*printer.Canvas(), printer.Handle(), page, foot);
     const int last_char = next < lines.size() ? lines[next].first : max_len;
-    // The program stays responsive while the job is built; a print asked for meanwhile is
-    // refused by the printer, which is busy.
-    QCoreApplication::processEvents();
+    // The window repaints while the job is built; input waits for the hand-over, where a
+    // print asked for meanwhile is refused and its message box does not hold this job up.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (last_char >= max_len) break;
     printer.NewPage();
   }

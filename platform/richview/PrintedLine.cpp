@@ -69,7 +69,21 @@ struct RangeOnLine {
   const QTextLayout::FormatRange* range;
   QList<QGlyphRun> runs;
   bool embedded;
+  // Down the page from the line's baseline: raised text (a note's mark) is set higher.
+  qreal shift;
 };
+
+// The view sets raised text half its face's height above the baseline and lowered text a sixth
+// of it below; the layout's glyph runs leave that to whoever paints them.
+qreal BaselineShift(const QTextCharFormat& format, const QList<QGlyphRun>& runs) {
+  const QTextCharFormat::VerticalAlignment alignment = format.verticalAlignment();
+  if (runs.isEmpty() || (alignment != QTextCharFormat::AlignSuperScript &&
+                         alignment != QTextCharFormat::AlignSubScript))
+    return 0;
+  const QRawFont font = runs.front().rawFont();
+  const qreal height = font.ascent() + font.descent();
+  return alignment == QTextCharFormat::AlignSuperScript ? -height / 2 : height / 6;
+}
 
 template <typename Each>
 void ForEachRange(const QTextBlock& block, const QTextLine& line, Each each) {
@@ -80,8 +94,9 @@ void ForEachRange(const QTextBlock& block, const QTextLine& line, Each each) {
     const int from = std::max(range.start, line_start);
     const int to = std::min(range.start + range.length, line_end);
     if (from >= to) continue;
-    RangeOnLine part{from, to, &range, line.glyphRuns(from, to - from), false};
+    RangeOnLine part{from, to, &range, line.glyphRuns(from, to - from), false, 0};
     part.embedded = !part.runs.isEmpty();
+    part.shift = BaselineShift(range.format, part.runs);
     for (const QGlyphRun& run : part.runs)
       part.embedded = part.embedded && PrintFaces::IsEmbeddedFace(run.rawFont());
     each(part);
@@ -117,7 +132,7 @@ void PaintPrintedText(QPainter& painter, const QTextBlock& block, int line) {
       const auto [left, right] = Extent(text_line.glyphRuns(i, j - i));
       if (left <= right)
         SetWordText(painter, text.mid(i, j - i), rtl, origin.x() + left, origin.x() + right,
-                    baseline, pixel_size);
+                    baseline + part.shift, pixel_size);
       i = j;
     }
   });
@@ -143,12 +158,13 @@ void PaintPrintedLine(QPainter& painter, const QTextBlock& block, int line,
     const QBrush foreground = part.range->format.foreground();
     const QColor colour = foreground.style() == Qt::NoBrush ? text_colour : foreground.color();
     painter.setPen(colour);
+    const QPointF at = origin + QPointF(0, part.shift);
     for (const QGlyphRun& run : part.runs) {
       if (!part.embedded) {
-        painter.drawGlyphRun(origin, run);
+        painter.drawGlyphRun(at, run);
         continue;
       }
-      for (const QGlyphRun& piece : PrintFaces::Silent(run)) ink.Add(piece, origin, colour);
+      for (const QGlyphRun& piece : PrintFaces::Silent(run)) ink.Add(piece, at, colour);
     }
   });
   painter.restore();

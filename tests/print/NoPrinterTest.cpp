@@ -6,7 +6,7 @@
 
 #include "forms/book.h"
 #include "platform/core/Application.h"
-#include "platform/system/Printer.h"
+#include "platform/print/Printer.h"
 #include "tests/print/PrintFixtures.h"
 #include "tests/print/Spooler.h"
 #include "tests/support/FixtureBook.h"

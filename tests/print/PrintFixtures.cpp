@@ -107,4 +107,10 @@ void RequirePdfQueue() {
   GTEST_SKIP() << "no PDF queue to print to: " << problem.toStdString();
 }
 
+QString ArabicIndic(int n) {
+  QString digits = QString::number(n);
+  for (QChar& c : digits) c = QChar(0x0660 + c.digitValue());
+  return digits;
+}
+
 }  // namespace testing_support

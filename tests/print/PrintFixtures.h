@@ -26,6 +26,9 @@ QStringList Words(const QString& text);
 // where a word's punctuation comes back is the reader's choice, not the PDF's.
 QStringList LetterWords(const QString& text);
 
+// n in Arabic-Indic digits, as the printed pages are numbered.
+QString ArabicIndic(int n);
+
 // How many words of expected appear in got in the same order: the length of their longest common
 // subsequence.
 int WordsInOrder(const QStringList& expected, const QStringList& got);

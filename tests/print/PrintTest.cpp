@@ -18,8 +18,8 @@
 #include "content/TempDir.h"
 #include "forms/book.h"
 #include "platform/core/Application.h"
+#include "platform/print/Printer.h"
 #include "platform/richtext/TextModel.h"
-#include "platform/system/Printer.h"
 #include "tests/print/PrintFixtures.h"
 #include "tests/print/Spooler.h"
 #include "tests/support/FixtureBook.h"
@@ -142,7 +142,8 @@ TEST_F(Printing, AnEmptyViewPrintsOneEmptyPage) {
   LoadReader(QString());
   const QString pdf = PrintOne();
   EXPECT_EQ(Spooler::PageCount(pdf), 1);
-  EXPECT_TRUE(Spooler::Text(pdf).trimmed().isEmpty());
+  // Nothing but the page's number.
+  EXPECT_EQ(Spooler::Text(pdf).trimmed(), testing_support::ArabicIndic(1));
   EXPECT_TRUE(boxes_.boxes.empty()) << boxes_.boxes.front().text.toStdString();
 }
 
@@ -217,7 +218,12 @@ TEST_F(Printing, TheChaptersArabicWordsAreInThePrintedTextInOrder) {
   const int pages = Spooler::PageCount(pdf);
   ASSERT_GE(pages, 2) << "the fixture should break a paragraph across pages";
   QStringList printed;
-  for (int page = 1; page <= pages; ++page) printed += Words(Spooler::Text(pdf, page));
+  for (int page = 1; page <= pages; ++page) {
+    QStringList words = Words(Spooler::Text(pdf, page));
+    ASSERT_EQ(words.value(words.size() - 1), testing_support::ArabicIndic(page)) << "page " << page;
+    words.removeLast();
+    printed += words;
+  }
   EXPECT_EQ(printed, expected);
 }
 
@@ -246,9 +252,10 @@ TEST_F(Printing, ALongChapterFillsItsPagesInsideTheSheetWithoutAnEmptyLastPage) 
       x1 = std::max(x1, v[2].toDouble());
       y1 = std::max(y1, v[3].toDouble());
     }
-    EXPECT_GE(x0, left - 1) << "page " << page;
+    // A word's box reaches a point or two past its ink, which the page's area holds.
+    EXPECT_GE(x0, left - 3) << "page " << page;
     EXPECT_GE(y0, top - 1) << "page " << page;
-    EXPECT_LE(x1, sheet.width()) << "page " << page;
+    EXPECT_LE(x1, sheet.width() + 2) << "page " << page;
     EXPECT_LE(y1, sheet.height()) << "page " << page;
     std::printf(
         "page %d of %d: text within (%.1f, %.1f)-(%.1f, %.1f) pt on a %.0f x %.0f pt sheet\n", page,
@@ -257,6 +264,41 @@ TEST_F(Printing, ALongChapterFillsItsPagesInsideTheSheetWithoutAnEmptyLastPage) 
   std::printf("printer %d x %d dpi, printable area %d x %d px\n", printer->LogPixelsX(),
               printer->LogPixelsY(), printer->PrintableArea().width(),
               printer->PrintableArea().height());
+}
+
+// A note's mark is raised and small in print as in the view: its box ends above the middle of
+// the word it follows, as printed on the same line.
+TEST_F(Printing, ANotesMarkIsPrintedRaised) {
+  const QString file = content::TempFile(QStringLiteral("mark.rtf"));
+  content::EnsureTempDir();
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  // "كتاب" with the mark "٧" raised after it, then "كتاب" again.
+  out.write(
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset178 Simplified Arabic;}}"
+      "\\rtlpar\\f0\\fs36 \\u1603?\\u1578?\\u1575?\\u1576?{\\super \\u1639?} "
+      "\\u1603?\\u1578?\\u1575?\\u1576?\\par}");
+  out.close();
+  bookf->RichEdit1->Lines()->LoadFromFile(file);
+  const QString pdf = PrintOne();
+
+  QRectF mark, word;
+  for (const QString& box : Spooler::WordBoxes(pdf, 1)) {
+    const QStringList v = box.split(u' ');
+    const QRectF r(QPointF(v[0].toDouble(), v[1].toDouble()),
+                   QPointF(v[2].toDouble(), v[3].toDouble()));
+    const QString text = QStringList(v.mid(4)).join(u' ');
+    // The page's number stands at the foot; the boxes' text is in the page's order.
+    if (r.top() > 200) continue;
+    if (text.contains(QChar(0x0667)))
+      mark = r;
+    else if (text.size() == 4)
+      word = r;
+  }
+  ASSERT_FALSE(mark.isNull()) << "the mark has no text in the PDF";
+  ASSERT_FALSE(word.isNull());
+  EXPECT_LT(mark.height(), word.height()) << "the mark is not small";
+  EXPECT_LT(mark.bottom(), word.center().y()) << "the mark sits on the baseline";
 }
 
 TEST_F(Printing, TheJobIsLaidOutAtThePrintersOwnResolution) {

@@ -144,9 +144,15 @@ TEST_P(PrintedText, GivesBackTheChaptersWordsInReadingOrder) {
   QStringList printed;
   std::vector<Page> printed_pages;
   for (int page = 1; page <= pages; ++page) {
-    const QStringList words = LetterWords(Spooler::Text(pdf, page));
+    QStringList words = LetterWords(Spooler::Text(pdf, page));
+    // Below the page's text, its number.
+    const QString number = testing_support::ArabicIndic(page);
+    EXPECT_EQ(words.value(words.size() - 1), number) << "page " << page << " carries no number";
+    if (!words.isEmpty() && words.last() == number) words.removeLast();
     printed += words;
     printed_pages.push_back({words.value(0), words.value(words.size() - 1)});
+    std::printf("page %d: %s %s\n", page, qPrintable(printed_pages.back().first),
+                qPrintable(printed_pages.back().last));
   }
   const int in_order = WordsInOrder(expected, printed);
   std::printf("%s: %d of %lld words in order (%.2f%%), %d pages\n", c.name, in_order,

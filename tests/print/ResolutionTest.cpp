@@ -5,11 +5,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <QPrinter>
 #include <QTest>
 
 #include "forms/book.h"
-#include "platform/system/Printer.h"
+#include "platform/print/Printer.h"
 #include "tests/print/PrintFixtures.h"
 #include "tests/print/Spooler.h"
 #include "tests/support/FixtureBook.h"
@@ -65,16 +64,20 @@ TEST_F(Resolution, ThePageRectangleLandsOnPaperByThePrintersResolution) {
   EXPECT_EQ(printer->LogPixelsY(), dpi_);
   // On paper, in points from the sheet's corner; the rectangle is measured from the corner of
   // the printable area.
-  const QRectF printable = printer->Handle()->pageRect(QPrinter::Point);
+  const QRectF printable = printer->PrintableAreaPoints();
   const double per_pixel = 72.0 / dpi_;
   const double left = printable.left() + 100 * per_pixel;
   const double top = printable.top() + 100 * per_pixel;
   const double right = std::min(printable.left() + 4300 * per_pixel, printable.right());
-  const double bottom = std::min(printable.top() + 6400 * per_pixel, printable.bottom());
+  // The page's number takes the foot of the sheet when the rectangle leaves it no room below.
+  const double foot = 36.0;
+  const double bottom = std::min(printable.top() + 6400 * per_pixel, printable.bottom() - foot);
 
   double x0 = 1e9, y0 = 1e9, x1 = 0, y1 = 0;
   for (const QString& box : Spooler::WordBoxes(pdf, 1)) {
     const QStringList v = box.split(u' ');
+    // The page's number stands below the rectangle.
+    if (v.value(4) == testing_support::ArabicIndic(1)) continue;
     x0 = std::min(x0, v[0].toDouble());
     y0 = std::min(y0, v[1].toDouble());
     x1 = std::max(x1, v[2].toDouble());
