@@ -37,6 +37,8 @@ Thtmlf::Thtmlf() : TSkinnedForm(QStringLiteral("htmlf")) {
 void Thtmlf::FormShow(TObject*) {
   SetWidth(800);
   SetHeight(600);
+  // The page has the keyboard, as it is the one control the window is for: its arrows scroll.
+  WebBrowser1->SetFocus();
   LoadSkin(5);
 }
 

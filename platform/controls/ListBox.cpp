@@ -123,6 +123,17 @@ TListBox::TListBox(TForm* owner, const QString& name)
 
 bool TListBox::PressWatch::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress) owner->changed_by_press_ = false;
+  if (event->type() == QEvent::FocusIn && watched == owner->list_.get() &&
+      owner->list_->currentRow() < 0) {
+    // The toolkit makes the first line current when the keyboard brings the focus to a list
+    // with none: that is no choice of the user's, and the first arrow key then chooses the
+    // first line. The list takes its focus here, the current line left as it was.
+    owner->changing_by_code_ = true;
+    watched->event(event);
+    owner->list_->setCurrentRow(-1);
+    owner->changing_by_code_ = false;
+    return true;
+  }
   if (event->type() == QEvent::KeyPress && watched == owner->list_.get() && owner->OnDblClick) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Space && !(key->modifiers() & ~Qt::KeypadModifier) &&

@@ -168,6 +168,9 @@ void RichTextWidget::contextMenuEvent(QContextMenuEvent* event) {
     return;
   }
   std::unique_ptr<QMenu> menu(context_menu(this));
+  // Asked for from the keyboard, the menu opens on its first item, ready for Enter.
+  if (event->reason() == QContextMenuEvent::Keyboard && !menu->actions().isEmpty())
+    menu->setActiveAction(menu->actions().first());
   menu->exec(event->globalPos());
 }
 
