@@ -103,6 +103,11 @@ QTextBlockFormat ToQt(const ParagraphFormat& f, double text_scale) {
   out.setLeftMargin(f.left_indent * kPixelsPerTwip);
   out.setRightMargin(f.right_indent * kPixelsPerTwip);
   out.setTextIndent(f.first_line_indent * kPixelsPerTwip);
+  // A list's number or bullet hangs in the first line's outdent: the tab after it reaches the
+  // start of the lines below.
+  if (f.first_line_indent < 0)
+    out.setTabPositions({QTextOption::Tab(-f.first_line_indent * kPixelsPerTwip,
+                                          f.rtl ? QTextOption::RightTab : QTextOption::LeftTab)});
   out.setTopMargin(f.space_before * kPixelsPerTwip * text_scale);
   out.setBottomMargin(f.space_after * kPixelsPerTwip * text_scale);
   if (f.rule) MarkParagraphRule(out);

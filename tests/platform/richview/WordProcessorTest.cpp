@@ -317,6 +317,11 @@ TEST_F(WordProcessor, SymbolBulletsAreBulletsAndListItemsHangTheirBullet) {
   EXPECT_GT(format.rightMargin(), 0);
   EXPECT_EQ(format.leftMargin(), 0);
   EXPECT_LT(format.textIndent(), 0);
+  // The bullet stands before the item's text, on the right.
+  EXPECT_GT(CharacterRect(bullet).left(), CharacterRect(item).right());
+  ASSERT_EQ(format.tabPositions().size(), 1);
+  EXPECT_DOUBLE_EQ(format.tabPositions()[0].position, -format.textIndent())
+      << "the tab after the bullet reaches the start of the lines below";
 }
 
 TEST_F(WordProcessor, TablesAreLaidOutInTheRowsReadingOrderAndKeepTheTextsPositions) {
