@@ -81,13 +81,15 @@ struct Road {
   const char* format;   // the manuscript's name ending
   const char* heading;  // its chapter's title
   bool rich;            // holds the picture, table, list, link, italic and note
+  bool own_direction;   // a word processor's file: its paragraphs keep the direction it gives
 };
 
 void PrintTo(const Road& r, std::ostream* os) { *os << r.format; }
 
 const Road kRoads[] = {
-    {"docx", "طريق docx", true}, {"odt", "طريق odt", true}, {"epub", "طريق epub", true},
-    {"html", "طريق html", true}, {"md", "طريق md", true},   {"txt", "طريق txt", false},
+    {"docx", "طريق docx", true, true},  {"odt", "طريق odt", true, true},
+    {"epub", "طريق epub", true, false}, {"html", "طريق html", true, false},
+    {"md", "طريق md", true, false},     {"txt", "طريق txt", false, false},
 };
 
 // One book made of every road's manuscript, made once for the whole run: LibreOffice converts
@@ -167,6 +169,16 @@ TEST_P(BookkitRoadTest, TheChapterHoldsWhatItsManuscriptHeld) {
   const QString text = Text(Chapter());
   const QByteArray rtf = ReadAll(Chapter());
   EXPECT_EQ(text.section(QStringLiteral("\r\n"), 0, 0), QString::fromUtf8(GetParam().heading));
+  if (!GetParam().own_direction) {
+    // The formats that set no direction are read as the book is written: from the right.
+    const QByteArray word = GetParam().rich ? "slanted" : "\\u1587";
+    const qsizetype at = rtf.indexOf(word);
+    const qsizetype pard = rtf.lastIndexOf("\\pard", at);
+    ASSERT_GE(pard, 0);
+    const QByteArray paragraph = rtf.mid(pard, at - pard);
+    EXPECT_TRUE(paragraph.contains("\\qr") && !paragraph.contains("\\ltrpar"))
+        << paragraph.toStdString();
+  }
   if (!GetParam().rich) {
     EXPECT_TRUE(text.contains(QStringLiteral("سطر فيه ā و ٱ\tوبعد الجدولة كلام.")))
         << text.toStdString();

@@ -319,14 +319,21 @@ def _rewritten(archive, change):
 
 def _plain_note_marks(archive):
     """The EPUB again, with its pages' note marks taken out."""
-    out = io.BytesIO()
-    with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as copy:
-        for info in archive.infolist():
-            data = archive.read(info)
-            if info.filename.lower().endswith((".xhtml", ".html", ".htm")):
-                data = _NOTE_MARKS_RE.sub(b"", data)
-            copy.writestr(info, data)
-    return out.getvalue()
+    return _rewritten(archive, lambda name, data: _NOTE_MARKS_RE.sub(b"", data)
+                      if name.lower().endswith((".xhtml", ".html", ".htm")) else data)
+
+
+def right_to_left(path):
+    """An OpenDocument text written by pandoc, its paragraphs and pages made right to left: the
+    book is Arabic, and pandoc writes every paragraph left to right."""
+    def change(name, data):
+        if name != "styles.xml":
+            return data
+        return data.replace(b'style:writing-mode="page"', b'style:writing-mode="rl-tb"') \
+                   .replace(b'style:writing-mode="lr-tb"', b'style:writing-mode="rl-tb"')
+    with zipfile.ZipFile(path) as archive:
+        data = _rewritten(archive, change)
+    path.write_bytes(data)
 
 
 # Fields whose result the reader shows as a word processor does: links, page numbers, and the
@@ -542,6 +549,7 @@ def convert(sources, split_at, work):
                 runner.run([tools.pandoc(), "-f", "json", "-t", "odt", "-o",
                             str(odt / f"{stem}.odt"), str(odt / f"{stem}.json")],
                            f"writing chapter {number} of {m.path.name}", cwd=m._empty())
+                right_to_left(odt / f"{stem}.odt")
                 documents.append(odt / f"{stem}.odt")
                 parts.append((title, made / f"{stem}.rtf"))
             plan.append((m, count_tree(blocks), parts))
@@ -553,7 +561,7 @@ def convert(sources, split_at, work):
         if output is None:
             pieces = [(None, m.data)]
         elif isinstance(output, list):
-            pieces = [(title, _office_output(path, m)) for title, path in output]
+            pieces = [(title, _aligned_right(_office_output(path, m))) for title, path in output]
         else:
             data = _office_output(output, m)
             pieces = [(None, part) for part in
@@ -565,6 +573,12 @@ def convert(sources, split_at, work):
         if before is not None:
             record.append((m.path.name, first, len(chapters), before))
     return chapters, record
+
+
+def _aligned_right(data):
+    """A chapter LibreOffice wrote from pandoc's text, each paragraph set to start at the right
+    as the book's text does; a paragraph aligned otherwise (centred, in a table) says so after."""
+    return data.replace(b"\\pard\\plain ", b"\\pard\\plain \\qr ")
 
 
 def _office_output(path, manuscript):
