@@ -4,6 +4,8 @@
 # configured with -DQUILLMERE_PARTS=<such a build> compiles none of it again: it imports the
 # part and builds only the book's (its resources, the executable, the package), which is what
 # `bookkit build` does for every book.
+# The packages the part links (Qt, zlib, libjpeg, X11, CUPS) are found by the root
+# CMakeLists.txt before either branch, so that a build importing the part knows their targets.
 
 # Libraries that join the part beside those named below (quillmere_platform_library adds its own).
 function(quillmere_add_to_parts)
