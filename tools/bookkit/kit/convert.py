@@ -8,6 +8,7 @@ import json
 import zlib
 import os
 import pathlib
+import posixpath
 import re
 import shutil
 import zipfile
@@ -434,7 +435,6 @@ class Manuscript:
             self.copy.write_bytes(epub)
         else:
             self.copy.write_bytes(self.data)
-        self.media = work / "media" / str(index)
         self.work = work
 
     def tree(self):
@@ -443,9 +443,6 @@ class Manuscript:
             return text_tree(self._text(), self.path), None
         command = [tools.pandoc(), "--sandbox", "-f", self.reader, "-t", "json",
                    str(self.copy)]
-        if self.kind in ZIPPED:
-            self.media.mkdir(parents=True, exist_ok=True)
-            command[1:1] = [f"--extract-media={self.media}"]
         out = runner.run(command, f"reading {self.path.name}", cwd=self._empty())
         try:
             doc = json.loads(out[out.index("{"):])
@@ -486,24 +483,38 @@ class Manuscript:
             else:
                 node["c"][2][0] = str(copy)
 
+    def _member(self, target, name):
+        """The bytes of the archive's part that a picture's target names, or None."""
+        archive = zipfile.ZipFile(io.BytesIO(self.data))
+        for info in archive.infolist():
+            if info.filename == target or info.filename.endswith("/" + target):
+                if info.file_size > safeio.PICTURE_LIMIT:
+                    raise KitError(f"{name}: is larger than "
+                                   f"{safeio.megabytes(safeio.PICTURE_LIMIT)}, more than the kit "
+                                   "takes for one file")
+                try:
+                    return archive.read(info)
+                except (zipfile.BadZipFile, zlib.error, NotImplementedError, EOFError) as e:
+                    raise KitError(f"{name}: cannot be unpacked ({e})") from None
+        return None
+
     def _picture(self, target, copy):
         if target.startswith("data:"):
             return target  # inside the manuscript itself, which is bounded
         if re.match(r"^[a-zA-Z][a-zA-Z0-9+.-]*:", target) and not target.startswith("file:"):
             return None  # a web address: the kit fetches nothing
         target = target.removeprefix("file://")
-        if self.kind in ZIPPED:
-            path = pathlib.Path(target)
-            if not path.is_absolute():
-                path = self._empty() / path
-            inside = os.path.realpath(path).startswith(os.path.realpath(self.media) + os.sep)
-            if not inside:
+        if self.kind == ".epub":
+            # pandoc names a picture by its place in the book's folder; it is read here, from
+            # the archive, so that pandoc writes no file.
+            name = f"{self.path.name}: the picture {target}"
+            data = self._member(re.sub(r"^(?:\.\.?/)+", "", posixpath.normpath(target)), name)
+            if data is None:
                 return None
-            name = f"{self.path.name}: the picture {path.name}"
         else:
             path = self.path.parent / target
             name = f"{self.path}: the picture {target}"
-        data = safeio.read_regular(path, safeio.PICTURE_LIMIT, name)
+            data = safeio.read_regular(path, safeio.PICTURE_LIMIT, name)
         suffix = picture_suffix(data)
         if suffix is None:
             raise KitError(f"{name} is not a picture")
