@@ -31,7 +31,7 @@ ChapterReadAhead::ChapterReadAhead(int first, int last, bool rtl, qsizetype max_
       rtl_(rtl),
       max_copy_(max_copy),
       window_bytes_(window_bytes),
-      next_start_(first),
+      next_start_(first + 1),
       taken_(first - 1) {
   // The resources are looked up here, on the caller's thread, so the workers read nothing but
   // the bytes they point at, which stay put for the life of the table that holds them.
@@ -50,10 +50,14 @@ ChapterReadAhead::ChapterReadAhead(int first, int last, bool rtl, qsizetype max_
   promises_.resize(sources_.size());
   for (std::promise<Prepared>& promise : promises_) futures_.push_back(promise.get_future());
   held_.assign(sources_.size(), 0);
-  // A single chapter gains nothing from a worker: the taker would only wait for it.
+  // The first chapter is the taker's own, as is any it comes to that nobody has started: a
+  // single chapter gains nothing from a worker.
   if (chapters < 2) return;
-  if (workers <= 0) workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  workers = std::min(workers, chapters);
+  // One worker a core, the taker's own core counted among them: it has chapters of its own to
+  // search, and a worker more than the cores only waits for one.
+  if (workers <= 0)
+    workers = std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1);
+  workers = std::min(workers, chapters - 1);
   for (int i = 0; i < workers; ++i) {
     try {
       workers_.emplace_back(&ChapterReadAhead::Work, this);
@@ -117,10 +121,8 @@ void ChapterReadAhead::Inflate(int n, Prepared& chapter) const {
       bytes = QByteArray();
       return;
     }
-    if (count < kChapterBlock) break;
+    if (count < kChapterBlock) return;
   }
-  // What the window counts is what the chapter holds.
-  if (bytes.capacity() - bytes.size() > bytes.size() / 8) bytes.squeeze();
 }
 
 void ChapterReadAhead::Read(Prepared& chapter) const {
@@ -151,8 +153,9 @@ ChapterReadAhead::Prepared ChapterReadAhead::Prepare(int n) const {
 void ChapterReadAhead::Work() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return stop_ || (next_start_ <= last_ && Room(next_start_)); });
-    if (stop_) return;
+    changed_.wait(lock, [this] { return stop_ || next_start_ > last_ || Room(next_start_); });
+    // Nothing left to start: the worker ends now rather than at the end of the pass.
+    if (stop_ || next_start_ > last_) return;
     const int n = next_start_++;
     const std::size_t i = Index(n);
     held_[i] = Estimate(n);
@@ -168,7 +171,8 @@ void ChapterReadAhead::Work() {
       failed = std::current_exception();
     }
     lock.lock();
-    if (!failed) {
+    // A chapter the taker has passed over no longer counts.
+    if (!failed && n > taken_) {
       window_held_ += footprint - held_[i];
       held_[i] = footprint;
     }
@@ -183,9 +187,28 @@ void ChapterReadAhead::Work() {
   }
 }
 
-bool ChapterReadAhead::WaitReady(int n, std::chrono::milliseconds timeout) {
-  if (n < first_ || n > last_ || n != taken_ + 1 || workers_.empty()) return true;
-  return futures_[Index(n)].wait_for(timeout) == std::future_status::ready;
+bool ChapterReadAhead::Claim(int n) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (n == first_ && !first_claimed_) {
+    first_claimed_ = true;
+    return true;
+  }
+  if (next_start_ != n) return false;
+  next_start_ = n + 1;
+  return true;
+}
+
+void ChapterReadAhead::PassOver(int n) {
+  const std::size_t i = Index(n);
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    taken_ = n;
+    window_held_ -= held_[i];
+    held_[i] = 0;
+    // A chapter passed over before it was ready is dropped when its worker is done with it.
+    futures_[i] = std::future<Prepared>();
+  }
+  changed_.notify_all();
 }
 
 template <class Make>
@@ -221,35 +244,44 @@ void ChapterReadAhead::Finish() {
   file->WriteBuffer(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-bool ChapterReadAhead::Take(int n, platform::TextModel& model) {
+bool ChapterReadAhead::Take(int n, platform::TextModel& model, const std::function<void()>& waiting,
+                            std::chrono::milliseconds every) {
   // Only the taker changes taken_, so it reads it without the lock.
   if (n < first_ || n > last_ || n != taken_ + 1) return TakeOnTheSpot(n, model);
-  const std::size_t i = Index(n);
+  // The file first, as InflateChapter makes it before it looks at the chapter, while a worker
+  // may still be preparing the chapter.
+  std::unique_ptr<platform::TFileStream> file;
+  try {
+    Replace([&file] {
+      EnsureTempDir();
+      file =
+          std::make_unique<platform::TFileStream>(ChapterFile(), platform::TFileStream::fmCreate);
+    });
+  } catch (...) {
+    PassOver(n);
+    throw;
+  }
   Prepared chapter;
   bool dropped = false;
   try {
-    chapter = workers_.empty() ? Prepare(n) : futures_[i].get();
+    if (Claim(n)) {
+      chapter = Prepare(n);
+    } else {
+      std::future<Prepared>& future = futures_[Index(n)];
+      if (waiting)
+        while (future.wait_for(every) != std::future_status::ready) waiting();
+      chapter = future.get();
+    }
   } catch (...) {
     dropped = true;
   }
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    taken_ = n;
-    window_held_ -= held_[i];
-    held_[i] = 0;
-  }
-  changed_.notify_all();
-  if (dropped || chapter.dropped) return TakeOnTheSpot(n, model);
-  if (chapter.too_large) {
-    Replace([n] { InflateChapter(n); });
+  PassOver(n);
+  if (dropped || chapter.dropped || chapter.too_large) {
+    file.reset();
+    if (!chapter.too_large) return TakeOnTheSpot(n, model);
+    InflateChapter(n);
     return false;
   }
-
-  std::unique_ptr<platform::TFileStream> file;
-  Replace([&file] {
-    EnsureTempDir();
-    file = std::make_unique<platform::TFileStream>(ChapterFile(), platform::TFileStream::fmCreate);
-  });
   if (chapter.failure || chapter.read_failure) {
     // What inflated before the failure, or the whole chapter when only its reading failed.
     file->WriteBuffer(chapter.bytes.constData(), static_cast<std::size_t>(chapter.bytes.size()));

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -19,9 +20,10 @@
 namespace content {
 
 // A pass over the chapters first..last in order, each inflated into memory and read into a
-// text model by a pool of workers, one for each core. The workers keep a window of chapters
-// ahead of the one taken, each a future the taker waits on; the window holds at most about
-// window_bytes of chapters (their bytes and their models), but always the next one to take.
+// text model by a pool of workers, one for each core but the taker's, which prepares the first
+// chapter itself. The workers keep a window of chapters ahead of the one taken, each a future the
+// taker waits on; the window holds at most about window_bytes of chapters (their bytes and their
+// models), but always the next one to take.
 //
 // Taking a chapter does what InflateChapter does, in the same order and with the same results:
 // the chapter file is created afresh and given the chapter's size (so a file that may not grow
@@ -29,15 +31,15 @@ namespace content {
 // left in the file. The bytes of a chapter that inflated whole are owed to its file, which stays
 // open (though no longer held against other openers) until the pass ends with it (Finish, or the
 // end of the pass) or the next chapter's file cannot be made: a chapter followed by another is
-// never written, the next one's file taking its name unread.
-// However the pass ends, the file holds the last chapter taken. No chapter touches the file
-// before it is taken, and the workers never outlive the pass.
+// never written, the next one's file taking its name unread. However the pass ends, the file
+// holds the last chapter taken. No chapter touches the file before it is taken, and the workers
+// never outlive the pass.
 class ChapterReadAhead {
  public:
   static constexpr qsizetype kWindowBytes = qsizetype{64} << 20;
 
   // rtl: the direction of the paragraphs of a chapter that is plain text. A chapter of more
-  // than max_copy bytes is not held in memory. workers: 0 for one a core.
+  // than max_copy bytes is not held in memory. workers: 0 for one a core, less one.
   ChapterReadAhead(int first, int last, bool rtl, qsizetype max_copy = kMaxChapterCopy,
                    qsizetype window_bytes = kWindowBytes, int workers = 0);
   // Stops the work under way, waits for the workers and settles what the file is owed (a
@@ -48,16 +50,14 @@ class ChapterReadAhead {
 
   int Workers() const { return static_cast<int>(workers_.size()); }
 
-  // Whether Take(n) would return without waiting for a worker, after waiting up to timeout
-  // for that. Always true for a chapter inflated on the spot.
-  bool WaitReady(int n, std::chrono::milliseconds timeout);
-
   // Chapter n, the next of the pass: true with model holding the chapter, or false when it is
   // too large to hold; then it has been inflated into the file by InflateChapter, to be read
   // from there, and model is untouched. Throws what InflateChapter throws; on a failure model
   // is untouched and the file is as InflateChapter leaves it. A chapter outside the pass or out
   // of its order is inflated on the spot.
-  bool Take(int n, platform::TextModel& model);
+  // While it waits for a worker, waiting is called every so often.
+  bool Take(int n, platform::TextModel& model, const std::function<void()>& waiting = {},
+            std::chrono::milliseconds every = std::chrono::milliseconds(30));
 
   // Ends the pass's writing: the last chapter taken gets the bytes its file is owed. Throws
   // Exception("Stream write error") as the writing of its blocks would (the file removed).
@@ -89,6 +89,10 @@ class ChapterReadAhead {
   void Read(Prepared& chapter) const;
   Prepared Prepare(int n) const;
   void Work();
+  // Whether the taker may prepare chapter n itself, nobody having started it; it is then started.
+  bool Claim(int n);
+  // Chapter n taken, or given up at a failure: it leaves the window.
+  void PassOver(int n);
   // Makes the file anew through make; the chapter owed its bytes meanwhile lets go of the name,
   // and gets its bytes after all when the new file could not be made.
   template <class Make>
@@ -108,8 +112,10 @@ class ChapterReadAhead {
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  // Under mutex_: the next chapter nobody has started, the last one taken, what each chapter
+  // Under mutex_: whether the taker has started the first chapter, the next chapter after it
+  // that nobody has started, the last one taken, what each chapter
   // started and not taken holds (an estimate until it is prepared) and their sum.
+  bool first_claimed_ = false;
   int next_start_;
   int taken_;
   std::vector<qsizetype> held_;

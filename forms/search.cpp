@@ -178,10 +178,10 @@ void Tsearchf::Search() {
   content::ChapterReadAhead ahead(1, chapters, RichEdit1->BiDiMode() == TBiDiMode::bdRightToLeft);
   bool stopped = false;
   for (int n = 1; n <= chapters && hits < kMaxHits && !stopped; ++n) {
-    while (!ahead.WaitReady(n, kBreath) && !stopped) stopped = breathe(n - 1);
-    if (stopped) break;
     platform::TextModel chapter;
-    if (ahead.Take(n, chapter))
+    // A stop asked for while the chapter is awaited takes effect once it has been searched.
+    if (ahead.Take(
+            n, chapter, [&] { breathe(n - 1); }, kBreath))
       RichEdit1->Lines()->LoadFromModel(std::move(chapter));
     else
       RichEdit1->Lines()->LoadFromFile(content::ChapterFile());

@@ -343,25 +343,28 @@ TEST(ChapterReadAhead, ALongPassOfUnevenChaptersGivesEachAsInflatedAlone) {
   }
 }
 
-// The next chapter is taken while the workers are still at it: the taker waits, and a wait that
-// times out says so without taking anything.
-TEST(ChapterReadAhead, WaitingForAChapterTellsWhenItIsReady) {
+// The taker hears while it waits for a worker, and not when it need not wait.
+TEST(ChapterReadAhead, AChapterAwaitedCallsItsWaitingEverySoOften) {
   ScopedTempDir temp;
   ScopedResources resources;
+  // The first long enough for the workers to have started the others meanwhile, the second
+  // longer still.
+  const int lines[] = {20000, 80000, 10};
   for (int n = 1; n <= 3; ++n)
-    resources.Add("RTF", "TRIAL" + QString::number(n), Deflate(ChapterRtf(n, 20000 * n)));
+    resources.Add("RTF", "TRIAL" + QString::number(n), Deflate(ChapterRtf(n, lines[n - 1])));
   content::ChapterReadAhead ahead(1, 3, true, content::kMaxChapterCopy,
                                   content::ChapterReadAhead::kWindowBytes, 2);
+  std::vector<int> waits(4, 0);
   for (int n = 1; n <= 3; ++n) {
-    while (!ahead.WaitReady(n, std::chrono::milliseconds(1))) {
-    }
     platform::TextModel model;
-    ASSERT_TRUE(ahead.Take(n, model));
+    ASSERT_TRUE(ahead.Take(
+        n, model, [&] { ++waits[n]; }, std::chrono::milliseconds(0)));
     EXPECT_TRUE(
         model.Text().starts_with(QStringLiteral("chapter %1 line 0").arg(n).toStdU16String()));
   }
-  // Outside the pass, a chapter is always ready: it is inflated on the spot.
-  EXPECT_TRUE(ahead.WaitReady(1, std::chrono::milliseconds(0)));
+  // The first chapter is the taker's own; the long second one keeps it waiting.
+  EXPECT_EQ(waits[1], 0);
+  EXPECT_GT(waits[2], 0);
   ahead.Finish();
-  EXPECT_EQ(ReadFile(content::ChapterFile()), ChapterRtf(3, 60000));
+  EXPECT_EQ(ReadFile(content::ChapterFile()), ChapterRtf(3, 10));
 }

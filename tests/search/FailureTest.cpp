@@ -1,11 +1,16 @@
-// The whole-book search over a chapter that fails in the middle of the book: the message of the
-// chapter inflated alone, the chapter file as that inflation leaves it, and the hits of the
-// chapters before it in the list, none of the failed chapter's own.
+// The whole-book search over a chapter that fails in the middle of the book, the chapters read
+// on several workers at once: the message of the chapter inflated alone, the chapter file as that
+// inflation leaves it, and the hits of the chapters before it in the list, none of the failed
+// chapter's own. A chapter file that cannot be made at all fails the first chapter.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
+#include <csignal>
 #include <functional>
 #include <optional>
 
@@ -39,12 +44,37 @@ QString Chapter3() {
   return text + QStringLiteral("وحبر في آخره");
 }
 
+QByteArray Intact(const QByteArray& chapter) { return testing_support::Deflate(chapter); }
+
+// Larger than every chapter but the third.
+constexpr rlim_t kFileSizeLimit = 2000;
+
+void LimitFileSize(rlim_t bytes) {
+  rlimit limit{};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = std::min(bytes, limit.rlim_max);
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+// A directory with something in it where the chapter file goes.
+void BlockTheFile() {
+  QFile::remove(content::ChapterFile());
+  QDir().mkpath(content::ChapterFile() + "/inside");
+}
+void UnblockTheFile() { QDir(content::ChapterFile()).removeRecursively(); }
+
 struct MiddleCase {
   const char* name;
   // The third chapter's resource, made from its bytes; empty for none.
   std::function<std::optional<QByteArray>(const QByteArray&)> stream;
-  // What the inflation of that chapter says; empty when it succeeds.
+  // What the inflation of the failing chapter says, "%file" standing for the chapter file's path;
+  // empty when it succeeds.
   QString message;
+  // The chapter that fails.
+  int fails = 3;
+  // Done before the search and undone after it.
+  std::function<void()> before = [] {};
+  std::function<void()> after = [] {};
 };
 
 void PrintTo(const MiddleCase& c, std::ostream* os) { *os << c.name; }
@@ -63,6 +93,7 @@ class MiddleChapterSearch : public testing::TestWithParam<MiddleCase> {
     delete temp_;
   }
   void SetUp() override {
+    previous_handler_ = ::signal(SIGXFSZ, SIG_IGN);
     const std::optional<QByteArray> stream = GetParam().stream(ToCp1256(Chapter3()));
     if (stream)
       book_->SetChapterStream(3, *stream);
@@ -70,6 +101,7 @@ class MiddleChapterSearch : public testing::TestWithParam<MiddleCase> {
       book_->RemoveChapter(3);
   }
   void TearDown() override {
+    ::signal(SIGXFSZ, previous_handler_);
     book_->SetChapterBytes(3, ToCp1256(Chapter3()));
     if (searchf->Visible()) searchf->Close();
     QTest::qWait(150);
@@ -85,20 +117,28 @@ class MiddleChapterSearch : public testing::TestWithParam<MiddleCase> {
   static ScopedTempDir* temp_;
   static FixtureBook* book_;
   RecordingSink boxes_;
+  void (*previous_handler_)(int) = nullptr;
 };
 
 ScopedTempDir* MiddleChapterSearch::temp_ = nullptr;
 FixtureBook* MiddleChapterSearch::book_ = nullptr;
 
+// The chapter file's bytes; a directory at its name reads as "<directory>".
+std::optional<QByteArray> ChapterFileNow() {
+  const QFileInfo file(content::ChapterFile());
+  if (!file.exists()) return std::nullopt;
+  return file.isDir() ? QByteArray("<directory>") : testing_support::ReadFile(file.filePath());
+}
+
 // What inflating chapter n alone says and leaves in the chapter file.
-std::pair<QString, QByteArray> InflatedAlone(int n) {
+std::pair<QString, std::optional<QByteArray>> InflatedAlone(int n) {
   QString message;
   try {
     content::InflateChapter(n);
   } catch (const platform::Exception& e) {
     message = QString::fromStdString(e.Message());
   }
-  return {message, testing_support::ReadFile(content::ChapterFile())};
+  return {message, ChapterFileNow()};
 }
 
 }  // namespace
@@ -108,18 +148,20 @@ TEST_P(MiddleChapterSearch, SaysWhatTheChapterAloneSaysAndKeepsTheHitsBeforeIt) 
   ASSERT_TRUE(QTest::qWaitForWindowActive(searchf->Widget()));
   searchf->Edit1->SetText(kWord);
   searchf->Edit1->SetFocus();
+  GetParam().before();
   QTest::keyClick(searchf->Edit1->LineEdit(), Qt::Key_Return);
-  ASSERT_TRUE(QFile::exists(content::ChapterFile()));
-  const QByteArray left = testing_support::ReadFile(content::ChapterFile());
+  const std::optional<QByteArray> left = ChapterFileNow();
 
-  const bool fails = !GetParam().message.isEmpty();
+  const QString expected = QString(GetParam().message).replace("%file", content::ChapterFile());
+  const bool fails = !expected.isEmpty();
   const QStringList before = {kWord + kGap + kTitles[0], kWord + kGap + kTitles[0],
                               kWord + kGap + kTitles[1]};
   if (fails) {
-    EXPECT_EQ(Lines(), before) << "the chapters before it, and nothing of its own";
+    EXPECT_EQ(Lines(), GetParam().fails == 3 ? before : QStringList())
+        << "the chapters before it, and nothing of its own";
     ASSERT_EQ(boxes_.boxes.size(), 1u);
     EXPECT_EQ(boxes_.boxes[0].kind, MessageKind::Error);
-    EXPECT_EQ(boxes_.boxes[0].text, GetParam().message + ".");
+    EXPECT_EQ(boxes_.boxes[0].text, expected + ".");
   } else {
     const QStringList after = {kWord + kGap + kTitles[2], kWord + kGap + kTitles[2],
                                kWord + kGap + kTitles[3]};
@@ -127,37 +169,42 @@ TEST_P(MiddleChapterSearch, SaysWhatTheChapterAloneSaysAndKeepsTheHitsBeforeIt) 
     EXPECT_TRUE(boxes_.boxes.empty());
   }
   // The chapter file as the chapter the search stopped at leaves it, inflated alone.
-  const auto [message, file] = InflatedAlone(fails ? 3 : 4);
-  EXPECT_EQ(message, GetParam().message);
+  const auto [message, file] = InflatedAlone(fails ? GetParam().fails : 4);
+  GetParam().after();
+  EXPECT_EQ(message, expected);
   EXPECT_EQ(left, file);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MiddleChapterSearch,
-    testing::Values(
-        MiddleCase{"Intact",
-                   [](const QByteArray& chapter) { return testing_support::Deflate(chapter); }, ""},
-        MiddleCase{"Missing", [](const QByteArray&) { return std::nullopt; },
-                   "Resource trial3 not found"},
-        // Stored deflate, so that the whole blocks before the damage reach the file.
-        MiddleCase{"BadChecksum",
-                   [](const QByteArray& chapter) {
-                     QByteArray z = testing_support::Deflate(chapter, 0);
-                     z[z.size() - 1] = static_cast<char>(z[z.size() - 1] ^ 0x55);
-                     return std::optional<QByteArray>(z);
-                   },
-                   "error"},
-        MiddleCase{"Truncated",
-                   [](const QByteArray& chapter) {
-                     const QByteArray z = testing_support::Deflate(chapter, 0);
-                     return std::optional<QByteArray>(z.left(z.size() * 2 / 3));
-                   },
-                   "error"},
-        MiddleCase{"BadHeader",
-                   [](const QByteArray& chapter) {
-                     QByteArray z = testing_support::Deflate(chapter);
-                     z[0] = 0x12;
-                     return std::optional<QByteArray>(z);
-                   },
-                   "error"}),
+    testing::Values(MiddleCase{"Intact", Intact, ""},
+                    MiddleCase{"Missing", [](const QByteArray&) { return std::nullopt; },
+                               "Resource trial3 not found"},
+                    // Stored deflate, so that the whole blocks before the damage reach the file.
+                    MiddleCase{"BadChecksum",
+                               [](const QByteArray& chapter) {
+                                 QByteArray z = testing_support::Deflate(chapter, 0);
+                                 z[z.size() - 1] = static_cast<char>(z[z.size() - 1] ^ 0x55);
+                                 return std::optional<QByteArray>(z);
+                               },
+                               "error"},
+                    MiddleCase{"Truncated",
+                               [](const QByteArray& chapter) {
+                                 const QByteArray z = testing_support::Deflate(chapter, 0);
+                                 return std::optional<QByteArray>(z.left(z.size() * 2 / 3));
+                               },
+                               "error"},
+                    MiddleCase{"BadHeader",
+                               [](const QByteArray& chapter) {
+                                 QByteArray z = testing_support::Deflate(chapter);
+                                 z[0] = 0x12;
+                                 return std::optional<QByteArray>(z);
+                               },
+                               "error"},
+                    // The third chapter is the one too long to be written: no file is left.
+                    MiddleCase{"FileSizeLimit", Intact, "Stream write error", 3,
+                               [] { LimitFileSize(kFileSizeLimit); },
+                               [] { LimitFileSize(RLIM_INFINITY); }},
+                    MiddleCase{"FileBlocked", Intact, "Cannot create file %file", 1, BlockTheFile,
+                               UnblockTheFile}),
     [](const testing::TestParamInfo<MiddleCase>& info) { return info.param.name; });

@@ -109,7 +109,10 @@ TEST_F(Search, ListsOneLinePerHitChapterByChapterAndOpensTheFourthInTheReader) {
   EXPECT_EQ(ser_hits[4].title, kTitles[2]);
   EXPECT_EQ(ser_hits[2].sel_start, NthOccurrence(kChapter1, query, 1));
   // The chapter file stays, holding the last chapter searched.
-  ASSERT_TRUE(QFile::exists(content::ChapterFile()));
+  EXPECT_EQ(testing_support::ReadFile(content::ChapterFile()),
+            testing_support::ToCp1256(kChapter4));
+  // A search this short shows no progress: the panel over the list was never even made.
+  EXPECT_EQ(searchf->Panel1->Widget(), nullptr);
 
   OpenHit(3);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(bookf->Widget()));
@@ -287,4 +290,7 @@ TEST_F(Search, StopsRecordingAtTheLastSlotOfTheHitTable) {
   EXPECT_EQ(ser_hits[kMaxHits].sel_start, kMaxHits - 1);
   EXPECT_EQ(ser_hits[kMaxHits].chapter, 2);
   EXPECT_TRUE(boxes_.boxes.empty());
+  // The search stopped in the chapter that filled the table: the chapters after it never had
+  // their turn.
+  EXPECT_EQ(testing_support::ReadFile(content::ChapterFile()), QByteArray(kMaxHits + 500, 'x'));
 }
