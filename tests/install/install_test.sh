@@ -25,7 +25,7 @@ identify -format '%w %h\n' "$root/share/icons/hicolor/48x48/apps/quillmere.png" 
 (cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work/pkg" >/dev/null 2>&1) || fail "cpack"
 deb=$(ls "$work"/pkg/quillmere_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6widgets6 libqt6gui6 libqt6printsupport6 libqt6webenginewidgets6 libjpeg62-turbo \
+for lib in libqt6widgets6 libqt6gui6 libcups2 libqt6webenginewidgets6 libjpeg62-turbo \
            zlib1g qt6-qpa-plugins; do
   grep -q "$lib" <<<"$depends" || fail "the package does not depend on $lib ($depends)"
 done
