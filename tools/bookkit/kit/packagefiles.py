@@ -48,7 +48,12 @@ def control_paragraphs(text):
     for paragraph in text.split("\n\n"):
         if lines:
             lines.append(".")
-        lines.extend(textwrap.wrap(" ".join(paragraph.split()), 72) or ["."])
+        for line in textwrap.wrap(" ".join(paragraph.split()), 72):
+            # A line of a lone full stop would be read as an empty line: it stays on the last.
+            if line == "." and lines and lines[-1] != ".":
+                lines[-1] += " ."
+            else:
+                lines.append(line)
     return "\n".join(lines)
 
 
