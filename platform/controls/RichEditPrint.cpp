@@ -24,13 +24,15 @@ constexpr int kFootTextPoints = 12;
 constexpr double kFootPoints = 36;
 
 // A laid-out line: where it lies in the document, the view's position of its first character,
-// and which line of which block it is.
+// which line of which block it is, and where the block's layout lies in the document (a table's
+// cell lays its blocks out within the table).
 struct PrintedLine {
   qreal top;
   qreal bottom;
   int first;
   QTextBlock block;
   int line;
+  QPointF offset;
 };
 
 std::vector<PrintedLine> LinesOf(QTextDocument& document, const TextModel& model) {
@@ -41,21 +43,20 @@ std::vector<PrintedLine> LinesOf(QTextDocument& document, const TextModel& model
   QAbstractTextDocumentLayout* layout = document.documentLayout();
   int n = 0;
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next(), ++n) {
-    const qreal top = layout->blockBoundingRect(block).top();
+    const QRectF bounds = layout->blockBoundingRect(block);
+    const qreal top = bounds.top();
     const int start =
         one_block_each ? paragraphs[static_cast<std::size_t>(n)].start : block.position() + n;
     const QTextLayout* text = block.layout();
     for (int i = 0; i < text->lineCount(); ++i) {
       const QTextLine line = text->lineAt(i);
-      lines.push_back(
-          {top + line.y(), top + line.y() + line.height(), start + line.textStart(), block, i});
+      lines.push_back({top + line.y(), top + line.y() + line.height(), start + line.textStart(),
+                       block, i, bounds.topLeft() - text->position()});
     }
   }
   return lines;
 }
 
-// Draws the lines from first on that fit into area, at its top; returns the first line left
-// over. A line taller than the area still gets a page of its own, so every page moves on.
 // Arabic-Indic digits, as the book numbers its pages.
 QString PageNumber(int n) {
   QString digits = QString::number(n);
@@ -90,22 +91,31 @@ void PrintPageNumber(QPainter& canvas, QPaintDevice* device, int page, const QRe
   canvas.restore();
 }
 
+// Draws the lines from first on that fit into area, at its top; returns the first line left
+// over. A line taller than the area still gets a page of its own, so every page moves on.
 std::size_t PrintPage(QPainter& canvas, QTextDocument& document,
                       const std::vector<PrintedLine>& lines, std::size_t first, const QRect& area) {
   if (first >= lines.size()) return first;
   const qreal top = lines[first].top;
   std::size_t end = first + 1;
-  while (end < lines.size() && lines[end].bottom - top <= area.height()) ++end;
+  // A paragraph that begins a page (a break in the chapter) begins a printed page too.
+  const auto breaks_before = [](const PrintedLine& l) {
+    return l.line == 0 && HasPageBreak(l.block.blockFormat());
+  };
+  while (end < lines.size() && lines[end].bottom - top <= area.height() &&
+         !breaks_before(lines[end]))
+    ++end;
   const qreal bottom = lines[end - 1].bottom;
 
   canvas.save();
   canvas.setClipRect(area);
   canvas.translate(area.left(), area.top() - top);
   // The text layer first, beneath all of the page's ink.
-  for (std::size_t i = first; i < end; ++i) PaintPrintedText(canvas, lines[i].block, lines[i].line);
+  for (std::size_t i = first; i < end; ++i)
+    PaintPrintedText(canvas, lines[i].block, lines[i].line, lines[i].offset);
   PrintedInk ink;
   for (std::size_t i = first; i < end; ++i)
-    PaintPrintedLine(canvas, lines[i].block, lines[i].line, Qt::black, ink);
+    PaintPrintedLine(canvas, lines[i].block, lines[i].line, Qt::black, ink, lines[i].offset);
   // Halfway between the printable area's corner and the page area's.
   ink.Paint(canvas, QPointF(-area.left() / 2.0, top - area.top() / 2.0));
   // Half a pixel inside the page's lines, so that the next page's first rule stays out.

@@ -110,11 +110,11 @@ const QTextLayout* LayoutWithLine(const QTextBlock& block, int line) {
 
 }  // namespace
 
-void PaintPrintedText(QPainter& painter, const QTextBlock& block, int line) {
+void PaintPrintedText(QPainter& painter, const QTextBlock& block, int line, const QPointF& offset) {
   const QTextLayout* layout = LayoutWithLine(block, line);
   if (!layout) return;
   const QTextLine text_line = layout->lineAt(line);
-  const QPointF origin = layout->position();
+  const QPointF origin = offset + layout->position();
   const QString text = block.text();
   const bool rtl = layout->textOption().textDirection() == Qt::RightToLeft;
   const qreal baseline = origin.y() + text_line.y() + text_line.ascent();
@@ -140,11 +140,11 @@ void PaintPrintedText(QPainter& painter, const QTextBlock& block, int line) {
 }
 
 void PaintPrintedLine(QPainter& painter, const QTextBlock& block, int line,
-                      const QColor& text_colour, PrintedInk& ink) {
+                      const QColor& text_colour, PrintedInk& ink, const QPointF& offset) {
   const QTextLayout* layout = LayoutWithLine(block, line);
   if (!layout) return;
   const QTextLine text_line = layout->lineAt(line);
-  const QPointF origin = layout->position();
+  const QPointF origin = offset + layout->position();
   painter.save();
   ForEachRange(block, text_line, [&](const RangeOnLine& part) {
     const QBrush background = part.range->format.background();

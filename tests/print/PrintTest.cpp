@@ -12,6 +12,7 @@
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QTimer>
+#include <algorithm>
 #include <numeric>
 
 #include "content/Extraction.h"
@@ -299,6 +300,47 @@ TEST_F(Printing, ANotesMarkIsPrintedRaised) {
   ASSERT_FALSE(word.isNull());
   EXPECT_LT(mark.height(), word.height()) << "the mark is not small";
   EXPECT_LT(mark.bottom(), word.center().y()) << "the mark sits on the baseline";
+}
+
+// A table's cells print where the view lays them out, below the paragraph before the table and
+// side by side; a page break in the chapter begins a new printed page.
+TEST_F(Printing, ATableAndAPageBreakPrintAsTheViewLaysThemOut) {
+  const QString file = content::TempFile(QStringLiteral("table.rtf"));
+  content::EnsureTempDir();
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  // "سطر", a row of two cells "أول" and "ثان", a page break, "بعد".
+  out.write(
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset178 Simplified Arabic;}}"
+      "\\rtlpar\\f0\\fs32 \\u1587?\\u1591?\\u1585?\\par\n"
+      "\\trowd\\cellx3000\\cellx6000\\pard\\intbl \\u1571?\\u1608?\\u1604?\\cell "
+      "\\u1579?\\u1575?\\u1606?\\cell\\row\n"
+      "\\pard\\page \\u1576?\\u1593?\\u1583?\\par}");
+  out.close();
+  bookf->RichEdit1->Lines()->LoadFromFile(file);
+  const QString pdf = PrintOne();
+  ASSERT_EQ(Spooler::PageCount(pdf), 2);
+  EXPECT_EQ(Words(Spooler::Text(pdf, 2)).value(0), QStringLiteral("بعد"));
+
+  // The boxes' text is in the page's order, from the left.
+  const auto box_of = [&](const QString& word) {
+    QString shown = word;
+    std::reverse(shown.begin(), shown.end());
+    for (const QString& box : Spooler::WordBoxes(pdf, 1)) {
+      const QStringList v = box.split(u' ');
+      if (v.value(4) == word || v.value(4) == shown)
+        return QRectF(QPointF(v[0].toDouble(), v[1].toDouble()),
+                      QPointF(v[2].toDouble(), v[3].toDouble()));
+    }
+    return QRectF();
+  };
+  const QRectF before = box_of(QStringLiteral("سطر"));
+  const QRectF first = box_of(QStringLiteral("أول"));
+  const QRectF second = box_of(QStringLiteral("ثان"));
+  ASSERT_FALSE(before.isNull() || first.isNull() || second.isNull()) << "a word has no text";
+  EXPECT_GT(first.top(), before.bottom() - 1) << "the table is not below its paragraph";
+  EXPECT_NEAR(first.top(), second.top(), 2.0) << "the cells are not side by side";
+  EXPECT_FALSE(first.intersects(second)) << "the cells are printed over one another";
 }
 
 TEST_F(Printing, TheJobIsLaidOutAtThePrintersOwnResolution) {
