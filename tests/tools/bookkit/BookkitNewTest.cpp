@@ -365,7 +365,8 @@ TEST_P(BookkitReplaceTest, AnInterruptedReplacementLeavesTheOldFolderWhole) {
   ASSERT_TRUE(kit->waitForFinished(60000));
   EXPECT_EQ(kit->exitCode(), 128 + SIGTERM);
   EXPECT_EQ(QString::fromUtf8(kit->readAllStandardError()).trimmed(),
-            QStringLiteral("bookkit: stopped by signal 15; nothing was changed"));
+            QStringLiteral("bookkit: stopped by signal 15; ") +
+                QFileInfo(book_).canonicalFilePath() + QStringLiteral(" is as it was"));
   EXPECT_EQ(Snapshot(book_), before);
   EXPECT_EQ(Scratch(), QStringList{});
   // The converter went with the kit: no process still names the scratch folder.

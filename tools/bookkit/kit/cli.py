@@ -76,7 +76,7 @@ def main(argv):
         print(f"bookkit: {e}", file=sys.stderr)
         return 1
     except runner.Interrupted as e:
-        print(f"bookkit: {e}; nothing was changed", file=sys.stderr)
+        print(f"bookkit: {e}", file=sys.stderr)
         return 128 + e.number
     except OSError as e:
         # A file the system refuses (a name too long, a full disk, no permission): one sentence.

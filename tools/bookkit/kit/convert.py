@@ -10,7 +10,6 @@ import os
 import pathlib
 import posixpath
 import re
-import shutil
 import zipfile
 
 from . import rtfsplit, runner, safeio, tools
@@ -615,6 +614,3 @@ def _office(work, documents, target, out, what):
                 "--convert-to", target, "--outdir", str(out), *map(str, documents)], what,
                cwd=empty, env=env)
 
-
-def remove(path):
-    shutil.rmtree(path, ignore_errors=True)

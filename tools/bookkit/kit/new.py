@@ -70,6 +70,7 @@ def run(args):
     # or interrupted step leaves the book folder as it was, whole.
     work = pathlib.Path(tempfile.mkdtemp(prefix=f".{book_dir.name[:40]}.bookkit-",
                                          dir=book_dir.parent))
+    swapped = False
     try:
         new = work / "book"
         new.mkdir()
@@ -90,7 +91,13 @@ def run(args):
         lost = checking.losses(new)
         for line in lost:
             print(line)
-        swap_in(new, book_dir, work)
+        # A signal during the swap waits for its end, and is then told as what it left.
+        with runner.Quiet():
+            swap_in(new, book_dir, work)
+            swapped = True
+    except runner.Interrupted as e:
+        e.outcome = f"{book_dir} holds the new book" if swapped else f"{book_dir} is as it was"
+        raise
     finally:
         shutil.rmtree(work, ignore_errors=True)
     count = f"{len(chapters)} chapter{'s' if len(chapters) > 1 else ''}"
@@ -126,20 +133,19 @@ def _exchange(a, b):
 def swap_in(new, book_dir, work):
     """Puts the made book in place of book_dir. The folder's other entries (the pages'
     sources, the build, anything of the publisher's) move into the new one; the old book's own
-    files stay in the scratch folder, which goes."""
-    with runner.Quiet():
-        if not os.path.lexists(book_dir):
-            os.rename(new, book_dir)
-            return
-        if not _exchange(new, book_dir):
-            aside = work / "old"
-            os.rename(book_dir, aside)
-            os.rename(new, book_dir)
-            new = aside
-        # `new` now names the old folder.
-        for entry in os.listdir(new):
-            if entry not in OUTPUTS and not os.path.lexists(book_dir / entry):
-                os.rename(new / entry, book_dir / entry)
+    files stay in the scratch folder, which goes. The caller holds signals off meanwhile."""
+    if not os.path.lexists(book_dir):
+        os.rename(new, book_dir)
+        return
+    if not _exchange(new, book_dir):
+        aside = work / "old"
+        os.rename(book_dir, aside)
+        os.rename(new, book_dir)
+        new = aside
+    # `new` now names the old folder.
+    for entry in os.listdir(new):
+        if entry not in OUTPUTS and not os.path.lexists(book_dir / entry):
+            os.rename(new / entry, book_dir / entry)
 
 
 def paint(folder, info, mark, cover=None, work=None):

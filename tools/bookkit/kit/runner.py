@@ -16,11 +16,15 @@ MEMORY = 2 * 1024 * 1024 * 1024
 
 
 class Interrupted(Exception):
-    """A terminating signal reached the kit."""
+    """A terminating signal reached the kit; `outcome` says what it leaves."""
 
     def __init__(self, number):
-        super().__init__(f"stopped by signal {number}")
+        super().__init__(number)
         self.number = number
+        self.outcome = "nothing was changed"
+
+    def __str__(self):
+        return f"stopped by signal {self.number}; {self.outcome}"
 
 
 def _raise(number, _frame):
