@@ -972,8 +972,11 @@ void RtfReader::Finish() {
   }
   // The last paragraph has no end of its own: it keeps the properties its text had, or, when
   // empty, those the document closed with.
-  main_.model->SetLastParagraphFormat(main_.model->AddParagraphFormat(
-      Placed(main_.text_in_paragraph ? main_.last_para : final_para_, main_)));
+  ParagraphFormat last = Placed(main_.text_in_paragraph ? main_.last_para : final_para_, main_);
+  // An empty last paragraph only closes the document: it starts no page of its own.
+  if (!main_.text_in_paragraph && model_.Paragraphs().back().length == 0)
+    last.page_break_before = false;
+  main_.model->SetLastParagraphFormat(main_.model->AddParagraphFormat(last));
   notes_.model->SetLastParagraphFormat(
       notes_.model->AddParagraphFormat(Placed(notes_.last_para, notes_)));
   if (notes_model_.Length() == 0) return;

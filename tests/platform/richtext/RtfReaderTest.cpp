@@ -613,6 +613,10 @@ TEST_P(PictureRead, IsOneCharacterOfTheSizeTheDocumentAsksFor) {
   }
   EXPECT_EQ(m.Text(), u"a\uFFFCb");
   ASSERT_NE(m.PictureAt(1), nullptr);
+  // The picture is a character of its own: found words stand on either side, never across it.
+  EXPECT_EQ(m.Find(u"b", 0, m.Length(), true), 2);
+  EXPECT_EQ(m.Find(u"ab", 0, m.Length(), true), -1);
+  EXPECT_EQ(m.PictureAt(0), nullptr);
   const Picture& p = *m.PictureAt(1);
   EXPECT_EQ(p.kind, GetParam().kind);
   EXPECT_EQ(p.width_twips, GetParam().width_twips);
@@ -682,6 +686,10 @@ TEST(RtfReader, APageBreakStartsTheParagraphItStandsBeforeAndAddsNoText) {
     EXPECT_EQ(ParagraphFormatOf(m, p).page_break_before, expected[p] || p == 3) << p;
   EXPECT_FALSE(ParagraphFormatOf(m, 2).page_break_before)
       << "a break inside a paragraph goes to the next one";
+  // The empty paragraph after the last end keeps the properties in force, but no break.
+  const TextModel trailing = Read("{\\rtf1\\pard\\pagebb last\\par}");
+  EXPECT_TRUE(ParagraphFormatOf(trailing, 0).page_break_before);
+  EXPECT_FALSE(ParagraphFormatOf(trailing, 1).page_break_before);
 }
 
 TEST(RtfReader, SymbolFaceBulletsAreTheBulletsTheyPicture) {

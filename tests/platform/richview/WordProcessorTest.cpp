@@ -275,6 +275,9 @@ TEST_F(WordProcessor, APageBreakStartsANewPageAndShowsAnOrnamentOnTheScreen) {
   EXPECT_TRUE(block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
   EXPECT_FALSE(block.previous().blockFormat().pageBreakPolicy() &
                QTextFormat::PageBreak_AlwaysBefore);
+  EXPECT_FALSE(block.next().isValid() &&
+               (block.next().blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
+      << "one break, one ornament";
   // The ornament: ink in the space between the two paragraphs, across the middle of the view.
   ScrollTo(after);
   const QImage shot = edit_->viewport()->grab().toImage();
@@ -387,6 +390,53 @@ TEST_F(WordProcessor, TablesAreLaidOutInTheRowsReadingOrderAndKeepTheTextsPositi
   EXPECT_EQ(after.currentTable(), nullptr);
   EXPECT_EQ(view_->Model().FromDocumentPosition(after.position()),
             text.indexOf(QStringLiteral("بعد الجداول")));
+}
+
+QByteArray PngChunk(const QByteArray& type_and_data) {
+  quint32 crc = 0xFFFFFFFFu;
+  for (const char c : type_and_data) {
+    crc ^= static_cast<unsigned char>(c);
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  crc ^= 0xFFFFFFFFu;
+  QByteArray chunk;
+  const auto put = [&chunk](quint32 v) {
+    for (int shift = 24; shift >= 0; shift -= 8) chunk.append(static_cast<char>(v >> shift));
+  };
+  put(static_cast<quint32>(type_and_data.size() - 4));
+  chunk += type_and_data;
+  put(crc);
+  return chunk;
+}
+
+// The start of a PNG file: its signature, a header naming its size and where its pixels would
+// begin; the size is all a reader needs before it decodes.
+std::string PngHeader(quint32 width, quint32 height) {
+  QByteArray header("IHDR");
+  for (const quint32 v : {width, height})
+    for (int shift = 24; shift >= 0; shift -= 8) header.append(static_cast<char>(v >> shift));
+  header.append("\x08\x02\x00\x00\x00", 5);
+  return (QByteArray("\x89PNG\r\n\x1A\n", 8) + PngChunk(header) + PngChunk("IDAT")).toStdString();
+}
+
+TEST(PictureObjectFormat, APictureOverFiftyMegapixelsIsAFrameAndIsNeverDecoded) {
+  struct Case {
+    quint32 width, height;
+    bool frame;
+  };
+  for (const Case& c : {Case{7000, 7000, false}, Case{8000, 6250, false}, Case{8000, 6251, true},
+                        Case{100000, 100000, true}}) {
+    Picture picture;
+    picture.kind = PictureKind::kPng;
+    picture.data = PngHeader(c.width, c.height);
+    const QTextCharFormat format = PictureObject::Format(picture, QTextCharFormat(), 1.0);
+    EXPECT_EQ(PictureObject::IsPlaceholder(format), c.frame) << c.width << " x " << c.height;
+  }
+  Picture metafile;
+  metafile.kind = PictureKind::kMetafile;
+  metafile.width_twips = 1440;
+  metafile.height_twips = 720;
+  EXPECT_TRUE(PictureObject::IsPlaceholder(PictureObject::Format(metafile, {}, 1.0)));
 }
 
 }  // namespace
