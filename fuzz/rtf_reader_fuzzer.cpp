@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/richtext/PlainTextReader.h"
 #include "platform/richtext/RtfReader.h"
@@ -45,6 +46,16 @@ void CheckModel(const platform::TextModel& m) {
     const int doc = m.ToDocumentPosition(pos);
     const int back = m.FromDocumentPosition(doc);
     Check(back <= pos && pos - back <= 1);
+  }
+  // A note's mark and its own number are digits of the text, the number after the mark.
+  for (const platform::NoteLink& n : m.NoteLinks()) {
+    for (const auto [start, length] :
+         {std::pair{n.mark, n.mark_length}, std::pair{n.note, n.note_length}}) {
+      if (start < 0) continue;
+      Check(length > 0 && start + length <= m.Length());
+      for (int k = start; k < start + length; ++k) Check(text[k] >= u'0' && text[k] <= u'9');
+    }
+    if (n.mark >= 0 && n.note >= 0) Check(n.note > n.mark);
   }
 }
 
