@@ -231,22 +231,36 @@ TEST(BookkitRoadCheck, PassesTheBookAndNamesAPictureItLost) {
   const QString second = book_ + QStringLiteral("/RTF/TRIAL2.rtf");
   const QByteArray odt = ReadAll(second);
   ASSERT_TRUE(WriteBytes(second, QByteArray(odt).replace("\\pngblip", "\\wmetafile8")));
+  // The EPUB chapter's picture says it is 10000 x 6000 pixels: more than the reader decodes.
+  const QString third = book_ + QStringLiteral("/RTF/TRIAL3.rtf");
+  const QByteArray epub = ReadAll(third);
+  QByteArray huge = epub;
+  const qsizetype png = huge.indexOf("89504e470d0a1a0a", huge.indexOf("\\pngblip"));
+  ASSERT_GE(png, 0);
+  huge.replace(png + 32, 16, "0000271000001770");
+  ASSERT_TRUE(WriteBytes(third, huge));
 
   const KitRun lossy = Kit({QStringLiteral("check"), book_});
   WriteBytes(first, original);
   WriteBytes(second, odt);
+  WriteBytes(third, epub);
   EXPECT_EQ(lossy.exit_code, 1);
   const QStringList lines = lossy.out.split(u'\n', Qt::SkipEmptyParts)
                                 .filter(QRegularExpression(QStringLiteral(": not shown: |^/")));
   EXPECT_EQ(lines,
             (QStringList{
-                QStringLiteral("RTF/TRIAL2.rtf: not shown: 1 picture of a kind the reader does "
-                               "not draw (WMF 1); it draws PNG and JPEG pictures"),
+                QStringLiteral("RTF/TRIAL2.rtf: not shown: 1 picture the reader does not draw "
+                               "(WMF 1); it draws PNG and JPEG pictures of up to 50 megapixels"),
+                QStringLiteral("RTF/TRIAL3.rtf: not shown: 1 picture the reader does not draw "
+                               "(PNG of more than 50 megapixels 1); it draws PNG and JPEG "
+                               "pictures of up to 50 megapixels"),
                 QStringLiteral("RTF/TRIAL1.rtf: not shown: 1 of 1 picture lost in the "
                                "conversion of road.docx"),
                 QStringLiteral("RTF/TRIAL2.rtf: not shown: 1 of 1 picture lost in the "
                                "conversion of road.odt"),
-                book_ + QStringLiteral(": the reader will not show all of the manuscript (3 "
+                QStringLiteral("RTF/TRIAL3.rtf: not shown: 1 of 1 picture lost in the "
+                               "conversion of road.epub"),
+                book_ + QStringLiteral(": the reader will not show all of the manuscript (5 "
                                        "losses); add --accept-losses to take it as it is"),
             }))
       << lossy.out.toStdString();

@@ -10,6 +10,7 @@ import os
 import pathlib
 import posixpath
 import re
+import urllib.parse
 import zipfile
 
 from . import rtfsplit, runner, safeio, tools
@@ -512,6 +513,8 @@ class Manuscript:
                 return None
         else:
             path = self.path.parent / target
+            if not os.path.lexists(path):  # a name written as an address: %20 for a space
+                path = self.path.parent / urllib.parse.unquote(target)
             name = f"{self.path}: the picture {target}"
             data = safeio.read_regular(path, safeio.PICTURE_LIMIT, name)
         suffix = picture_suffix(data)

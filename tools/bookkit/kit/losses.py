@@ -8,6 +8,7 @@ import re
 import shutil
 import subprocess
 
+from . import pictures
 from .convert import Counts
 
 BOOK_FACE = "Amiri"
@@ -27,6 +28,9 @@ NOT_BODY = {
 READ_STARRED = {b"footnote", b"shppict", b"fldinst", b"moMath", b"moMathPara", b"shpinst", b"shptxt",
                 b"objclass"}
 DRAWN = {b"pngblip": "PNG", b"jpegblip": "JPEG"}
+# The reader shows a frame in place of a picture larger than this.
+MEGAPIXELS = 50
+HEAD = 1 << 17  # hex digits of a picture read for its header
 NOT_DRAWN = {b"emfblip": "EMF", b"wmetafile": "WMF", b"macpict": "PICT", b"pmmetafile": "OS/2",
              b"dibitmap": "DIB", b"wbitmap": "BMP"}
 SHOWN_FIELDS = {"HYPERLINK", "PAGE"}
@@ -142,6 +146,8 @@ def scan(data):
                     font_names[font_entry] += literal
             elif not group.skip and group.dest in (b"fldinst", b"objclass"):
                 group.text.append(literal)
+            elif not group.skip and group.dest == b"pict" and sum(map(len, group.text)) < HEAD:
+                group.text.append(literal)  # the start of the picture's bytes, in hex
     for number, uses in font_uses.items():
         if number not in font_names:
             continue
@@ -154,6 +160,14 @@ def scan(data):
     return found
 
 
+def _too_large(group):
+    """True for a picture whose header gives more pixels than the reader decodes."""
+    digits = re.sub(rb"[^0-9a-fA-F]", b"", b"".join(group.text))
+    data = bytes.fromhex(digits[:len(digits) // 2 * 2].decode())
+    size = pictures.png_size(data) if group.kind == b"pngblip" else pictures.jpeg_frame(data)
+    return size is not None and size[0] * size[1] > MEGAPIXELS * 1000000
+
+
 def _close(group, stack, found):
     dest = group.dest
     if group.skip:
@@ -162,7 +176,10 @@ def _close(group, stack, found):
     if dest == b"pict":
         if b"object" in inside or b"shp" in inside:
             return  # it stands for an object or lies in a shape: counted as such
-        if group.kind in DRAWN:
+        if group.kind in DRAWN and _too_large(group):
+            name = f"{DRAWN[group.kind]} of more than {MEGAPIXELS} megapixels"
+            found.undrawn[name] = found.undrawn.get(name, 0) + 1
+        elif group.kind in DRAWN:
             found.counts.pictures += 1
         else:
             name = NOT_DRAWN.get(group.kind, "of an unknown kind")
@@ -228,8 +245,8 @@ def describe(found):
     if found.undrawn:
         total = sum(found.undrawn.values())
         kinds = ", ".join(f"{k} {v}" for k, v in sorted(found.undrawn.items()))
-        losses.append(f"{_plural(total, 'picture')} of a kind the reader does not draw "
-                      f"({kinds}); it draws PNG and JPEG pictures")
+        losses.append(f"{_plural(total, 'picture')} the reader does not draw ({kinds}); it "
+                      f"draws PNG and JPEG pictures of up to {MEGAPIXELS} megapixels")
     if found.objects:
         losses.append(f"{_plural(found.objects, 'embedded object')} (a chart, sheet or other "
                       "document), not shown")
