@@ -111,6 +111,9 @@ enum class RtfAction : std::uint8_t {
   kBorderNone,
   kCellMerged,
   kCellMergedAbove,
+  kRowAlignLeft,
+  kRowAlignRight,
+  kRowAlignCenter,
 };
 
 struct RtfKeyword {

@@ -301,6 +301,7 @@ void RtfReader::EndRow() {
   TableRow row;
   row.first_paragraph = row_first_;
   row.rtl = row_rtl_;
+  row.alignment = row_alignment_;
   int left = 0;
   for (std::size_t i = 0; i < cell_ends_.size(); ++i) {
     TableCell cell = i < row_cells_.size() ? row_cells_[i] : TableCell{};
@@ -680,6 +681,16 @@ void RtfReader::OnCommand(const RtfKeyword& k) {
       pending_cell_ = TableCell{};
       border_side_ = -1;
       row_rtl_ = false;
+      row_alignment_ = ParagraphAlignment::kLeft;
+      return;
+    case RtfAction::kRowAlignLeft:
+      row_alignment_ = ParagraphAlignment::kLeft;
+      return;
+    case RtfAction::kRowAlignRight:
+      row_alignment_ = ParagraphAlignment::kRight;
+      return;
+    case RtfAction::kRowAlignCenter:
+      row_alignment_ = ParagraphAlignment::kCenter;
       return;
     case RtfAction::kRowRtl:
     case RtfAction::kRowLtr:

@@ -181,6 +181,7 @@ class RtfReader {
   TableCell pending_cell_;
   int border_side_ = -1;  // the cell side the last \clbrdr named: top, left, bottom, right
   bool row_rtl_ = false;
+  ParagraphAlignment row_alignment_ = ParagraphAlignment::kLeft;
   int row_first_ = -1;
   std::vector<int> cell_ends_;
   int paper_width_ = 12240;

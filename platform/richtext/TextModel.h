@@ -93,6 +93,7 @@ struct TableCell {
 struct TableRow {
   int first_paragraph = 0;
   bool rtl = false;
+  ParagraphAlignment alignment = ParagraphAlignment::kLeft;  // the row's side, absolute
   std::vector<TableCell> cells;
   int LastParagraph() const {
     return cells.empty() ? first_paragraph : cells.back().last_paragraph;

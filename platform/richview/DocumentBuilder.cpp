@@ -268,8 +268,11 @@ void DocumentFiller::InsertTable(QTextCursor& cursor, const TextModel& model, st
   format.setBorderCollapse(true);
   format.setCellSpacing(0);
   format.setCellPadding(4 * text_scale_);
-  format.setAlignment(head.rtl ? (Qt::AlignRight | Qt::AlignAbsolute)
-                               : (Qt::AlignLeft | Qt::AlignAbsolute));
+  // On the side the row names, whatever its direction, as word processors place it.
+  format.setAlignment(
+      head.alignment == ParagraphAlignment::kRight    ? (Qt::AlignRight | Qt::AlignAbsolute)
+      : head.alignment == ParagraphAlignment::kCenter ? Qt::AlignHCenter
+                                                      : (Qt::AlignLeft | Qt::AlignAbsolute));
   if (widths_given && total > 0) {
     QList<QTextLength> constraints;
     for (const TableCell& cell : rows[widest].cells)

@@ -547,7 +547,7 @@ TEST(TextModel, LinesAreParagraphsWithoutAnEmptyLastOne) {
 TEST(RtfReader, TableRowsKeepTheirCellsWidthsBordersAndMergesWhileTheTextStaysAsItWas) {
   const TextModel m = Read(
       "{\\rtf1 before\\par"
-      "\\trowd\\rtlrow\\clbrdrt\\brdrs\\clbrdrb\\brdrnone\\cellx1000\\clmrg\\cellx3000"
+      "\\trowd\\rtlrow\\trqr\\clbrdrt\\brdrs\\clbrdrb\\brdrnone\\cellx1000\\clmrg\\cellx3000"
       "\\pard\\intbl one\\par two\\cell\\pard\\intbl three\\cell\\row"
       "\\trowd\\ltrrow\\clvmrg\\cellx1000\\cellx3000\\pard\\intbl \\cell four\\cell\\row"
       "\\pard after}");
@@ -556,6 +556,7 @@ TEST(RtfReader, TableRowsKeepTheirCellsWidthsBordersAndMergesWhileTheTextStaysAs
   const TableRow& first = m.TableRows()[0];
   EXPECT_EQ(first.first_paragraph, 1);
   EXPECT_TRUE(first.rtl);
+  EXPECT_EQ(first.alignment, ParagraphAlignment::kRight);
   ASSERT_EQ(first.cells.size(), 2u);
   EXPECT_EQ(first.cells[0].last_paragraph, 2) << "a cell of two paragraphs";
   EXPECT_EQ(first.cells[1].last_paragraph, 3);
@@ -568,6 +569,7 @@ TEST(RtfReader, TableRowsKeepTheirCellsWidthsBordersAndMergesWhileTheTextStaysAs
   const TableRow& second = m.TableRows()[1];
   EXPECT_EQ(second.first_paragraph, 4);
   EXPECT_FALSE(second.rtl);
+  EXPECT_EQ(second.alignment, ParagraphAlignment::kLeft) << "\\trowd: on the left";
   EXPECT_TRUE(second.cells[0].merged_with_above);
   EXPECT_FALSE(second.cells[1].border_top) << "\\trowd starts the cells afresh";
   EXPECT_EQ(m.OpenRowFirstParagraph(), -1);

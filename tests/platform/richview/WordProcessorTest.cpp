@@ -366,6 +366,8 @@ TEST_F(WordProcessor, TablesAreLaidOutInTheRowsReadingOrderAndKeepTheTextsPositi
   EXPECT_GT(CharacterRect(starts[0]).left(), CharacterRect(starts[1]).right());
   EXPECT_GT(CharacterRect(starts[1]).left(), CharacterRect(starts[2]).right());
   EXPECT_GT(chronology->format().border(), 0);
+  // \trql: on the left, as the word processor places the row, right to left as it reads.
+  EXPECT_LT(CharacterRect(starts[0]).right(), edit_->viewport()->width() / 2);
 
   // Each hemistich beside its pair, the first on the right, at the same height.
   const int first_half = static_cast<int>(text.indexOf(QStringLiteral("قفا نبك")));
