@@ -304,6 +304,11 @@ const Fault kFaults[] = {
      },
      {QStringLiteral("ICON: is a link, not a folder; the kit takes the book's folders only as "
                      "they are, never through a link")}},
+    {"ManuscriptRecordThatIsANamedPipe",
+     [](const QString& b) {
+       ::mkfifo(QFile::encodeName(At(b, "manuscript.ini")).constData(), 0600);
+     },
+     {QStringLiteral("manuscript.ini: is a named pipe; the kit reads only regular files")}},
 };
 
 class BookkitCheckFaultTest : public testing::TestWithParam<Fault> {};

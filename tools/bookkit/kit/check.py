@@ -100,11 +100,9 @@ def losses(book_dir):
     if not os.path.lexists(book_dir / manuscript.RECORD):
         return lines
     try:
-        record = manuscript.read_record(safeio.read_regular(
-            book_dir / manuscript.RECORD, safeio.PAGE_SOURCE_LIMIT, manuscript.RECORD,
-            anchor=book_dir))
-    except KitError as e:
-        return lines + [f"{manuscript.RECORD}: {e}".replace(": manuscript.ini: ", ": ")]
+        record = read_record(book_dir)
+    except KitError:
+        return lines  # named among the problems
     for source, first, last, before in record:
         after = lossy.Counts()
         for n in range(first, last + 1):
@@ -127,7 +125,26 @@ def check(book_dir):
     check_pictures(book_dir, report)
     check_pages(book_dir, report)
     check_icon(book_dir, report)
+    check_record(book_dir, report)
     return report.problems
+
+
+def read_record(book_dir):
+    data = safeio.read_regular(book_dir / manuscript.RECORD, safeio.PAGE_SOURCE_LIMIT,
+                               manuscript.RECORD, anchor=book_dir)
+    try:
+        return manuscript.read_record(data)
+    except KitError as e:
+        raise KitError(f"{manuscript.RECORD}: {e}") from None
+
+
+def check_record(book_dir, report):
+    """The kit's record of the manuscript, where there is one, must be one."""
+    if os.path.lexists(book_dir / manuscript.RECORD):
+        try:
+            read_record(book_dir)
+        except KitError as e:
+            report.problems.append(str(e))
 
 
 def strays(folder, wanted, report, prefix):
