@@ -7,6 +7,7 @@
 
 #include "platform/controls/RichEdit.h"
 #include "platform/print/Printer.h"
+#include "platform/print/TextlessCanvas.h"
 #include "platform/richtext/TextModel.h"
 #include "platform/richview/DocumentBuilder.h"
 #include "platform/richview/EmbeddedFont.h"
@@ -93,7 +94,7 @@ void PrintPageNumber(QPainter& canvas, QPaintDevice* device, int page, const QRe
 
 // Draws the lines from first on that fit into area, at its top; returns the first line left
 // over. A line taller than the area still gets a page of its own, so every page moves on.
-std::size_t PrintPage(QPainter& canvas, QTextDocument& document,
+std::size_t PrintPage(QPainter& canvas, const QPaintDevice& device, QTextDocument& document,
                       const std::vector<PrintedLine>& lines, std::size_t first, const QRect& area) {
   if (first >= lines.size()) return first;
   const qreal top = lines[first].top;
@@ -110,7 +111,19 @@ std::size_t PrintPage(QPainter& canvas, QTextDocument& document,
   canvas.save();
   canvas.setClipRect(area);
   canvas.translate(area.left(), area.top() - top);
-  // The text layer first, beneath all of the page's ink.
+  {
+    // The document's own drawing of the page without its text: backgrounds, table borders,
+    // pictures, underlines.
+    TextlessCanvas backdrop(canvas, device);
+    QPainter painter(&backdrop);
+    const QRectF page(0, top, area.width(), std::max<qreal>(bottom - top, 0.5));
+    painter.setClipRect(page);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = page;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    document.documentLayout()->draw(&painter, context);
+  }
+  // The text layer next, beneath all of the page's ink.
   for (std::size_t i = first; i < end; ++i)
     PaintPrintedText(canvas, lines[i].block, lines[i].line, lines[i].offset);
   PrintedInk ink;
@@ -173,7 +186,7 @@ void PrintPages(TPrinter& printer, const TextModel& model, const TRect& rect) {
   const int max_len = model.Length();
   std::size_t next = 0;
   for (int page = 1;; ++page) {
-    next = PrintPage(*printer.Canvas(), *document, lines, next, area);
+    next = PrintPage(*printer.Canvas(), *printer.Handle(), *document, lines, next, area);
     PrintPageNumber(*printer.Canvas(), printer.Handle(), page, foot);
     const int last_char = next < lines.size() ? lines[next].first : max_len;
     // The window repaints while the job is built; input waits for the hand-over, where a

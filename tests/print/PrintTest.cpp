@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
 #include <QListWidget>
 #include <QProcess>
 #include <QRegularExpression>
@@ -303,7 +304,8 @@ TEST_F(Printing, ANotesMarkIsPrintedRaised) {
 }
 
 // A table's cells print where the view lays them out, below the paragraph before the table and
-// side by side; a page break in the chapter begins a new printed page.
+// side by side, ruled as the view rules them; a page break in the chapter begins a new printed
+// page.
 TEST_F(Printing, ATableAndAPageBreakPrintAsTheViewLaysThemOut) {
   const QString file = content::TempFile(QStringLiteral("table.rtf"));
   content::EnsureTempDir();
@@ -313,7 +315,8 @@ TEST_F(Printing, ATableAndAPageBreakPrintAsTheViewLaysThemOut) {
   out.write(
       "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset178 Simplified Arabic;}}"
       "\\rtlpar\\f0\\fs32 \\u1587?\\u1591?\\u1585?\\par\n"
-      "\\trowd\\cellx3000\\cellx6000\\pard\\intbl \\u1571?\\u1608?\\u1604?\\cell "
+      "\\trowd\\clbrdrt\\brdrs\\clbrdrb\\brdrs\\cellx3000\\clbrdrt\\brdrs\\clbrdrb\\brdrs"
+      "\\cellx6000\\pard\\intbl \\u1571?\\u1608?\\u1604?\\cell "
       "\\u1579?\\u1575?\\u1606?\\cell\\row\n"
       "\\pard\\page \\u1576?\\u1593?\\u1583?\\par}");
   out.close();
@@ -341,6 +344,24 @@ TEST_F(Printing, ATableAndAPageBreakPrintAsTheViewLaysThemOut) {
   EXPECT_GT(first.top(), before.bottom() - 1) << "the table is not below its paragraph";
   EXPECT_NEAR(first.top(), second.top(), 2.0) << "the cells are not side by side";
   EXPECT_FALSE(first.intersects(second)) << "the cells are printed over one another";
+
+  // Between the paragraph and the cells' text, the table's rule: a row of ink across the page.
+  QProcess render;
+  render.start(
+      QStringLiteral("pdftoppm"),
+      {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-gray"), QStringLiteral("-png"),
+       QStringLiteral("-singlefile"), QStringLiteral("-f"), QStringLiteral("1"),
+       QStringLiteral("-l"), QStringLiteral("1"), pdf, content::TempFile(QStringLiteral("table"))});
+  ASSERT_TRUE(render.waitForFinished(60000));
+  const QImage page(content::TempFile(QStringLiteral("table.png")));
+  ASSERT_FALSE(page.isNull()) << "pdftoppm made no picture";
+  int longest = 0;
+  for (int y = static_cast<int>(before.bottom()) + 1; y < static_cast<int>(first.top()); ++y) {
+    int inked = 0;
+    for (int x = 0; x < page.width(); ++x) inked += qGray(page.pixel(x, y)) < 128;
+    longest = std::max(longest, inked);
+  }
+  EXPECT_GT(longest, 100) << "the table's rule is not printed";
 }
 
 TEST_F(Printing, TheJobIsLaidOutAtThePrintersOwnResolution) {
