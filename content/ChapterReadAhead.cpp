@@ -160,6 +160,12 @@ void ChapterReadAhead::Work() {
     const std::size_t i = Index(n);
     held_[i] = Estimate(n);
     window_held_ += held_[i];
+    // Room for one more still: another worker may start it. (Each change wakes one worker, not
+    // all of them, so that the taker pays for no crowd.)
+    if (next_start_ > last_)
+      changed_.notify_all();  // the others end
+    else if (Room(next_start_))
+      changed_.notify_one();
     lock.unlock();
     std::optional<Prepared> chapter;
     qsizetype footprint = 0;
@@ -182,8 +188,8 @@ void ChapterReadAhead::Work() {
     else
       promises_[i].set_value(std::move(*chapter));
     lock.lock();
-    // A chapter smaller than its estimate leaves room for another.
-    changed_.notify_all();
+    // A chapter smaller than its estimate may leave room for another.
+    changed_.notify_one();
   }
 }
 
@@ -208,7 +214,7 @@ void ChapterReadAhead::PassOver(int n) {
     // A chapter passed over before it was ready is dropped when its worker is done with it.
     futures_[i] = std::future<Prepared>();
   }
-  changed_.notify_all();
+  changed_.notify_one();
 }
 
 template <class Make>

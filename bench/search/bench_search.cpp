@@ -24,6 +24,8 @@
 #include "forms/search.h"
 #include "forms/work.h"
 #include "platform/core/Application.h"
+#include "platform/richtext/DocumentLoader.h"
+#include "platform/richtext/TextModel.h"
 #include "platform/system/Resources.h"
 #include "tests/support/FixtureBook.h"
 
@@ -76,6 +78,20 @@ std::size_t InflateToMemory(int n, std::vector<unsigned char>& block) {
   }
 }
 
+// The whole of chapter n, inflated into bytes.
+void InflateWhole(int n, QByteArray& bytes) {
+  const platform::TResourceStream resource(content::ChapterResourceName(n), QStringLiteral("rtf"));
+  content::Inflater inflater(resource.Memory(), resource.Size());
+  for (;;) {
+    const qsizetype at = bytes.size();
+    bytes.resize(at + static_cast<qsizetype>(content::kChapterBlock));
+    const std::size_t count =
+        inflater.Read(reinterpret_cast<unsigned char*>(bytes.data() + at), content::kChapterBlock);
+    bytes.resize(at + static_cast<qsizetype>(count));
+    if (count < content::kChapterBlock) return;
+  }
+}
+
 void BM_InflateToMemory(benchmark::State& state) {
   UseChapters(static_cast<int>(state.range(0)));
   std::vector<unsigned char> block(content::kChapterBlock);
@@ -99,6 +115,34 @@ void BM_InflateToMemoryOnAllCores(benchmark::State& state) {
         std::vector<unsigned char> block(content::kChapterBlock);
         for (int n = next++; n <= chapters; n = next++)
           benchmark::DoNotOptimize(InflateToMemory(n, block));
+      });
+    for (std::thread& t : pool) t.join();
+  }
+  state.counters["chapters"] = chapters;
+  state.counters["threads"] = threads;
+}
+
+// Every chapter inflated and read into a text model ready for finding, on as many threads as
+// there are cores, in no order: the work the search's workers share, without the search.
+void BM_InflateAndReadOnAllCores(benchmark::State& state) {
+  UseChapters(static_cast<int>(state.range(0)));
+  const int chapters = Chapters();
+  const int threads =
+      std::max(1, std::min(static_cast<int>(std::thread::hardware_concurrency()), chapters));
+  for (auto _ : state) {
+    std::atomic<int> next{1};
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+      pool.emplace_back([&] {
+        for (int n = next++; n <= chapters; n = next++) {
+          QByteArray bytes;
+          InflateWhole(n, bytes);
+          platform::TextModel model;
+          platform::DocumentLoader::LoadBytes(bytes.constData(),
+                                              static_cast<std::size_t>(bytes.size()), true, model);
+          model.PrepareFind();
+          benchmark::DoNotOptimize(model.Length());
+        }
       });
     for (std::thread& t : pool) t.join();
   }
@@ -170,6 +214,7 @@ int main(int argc, char** argv) {
        {benchmark::RegisterBenchmark("InflateAllChapters", BM_InflateAllChapters),
         benchmark::RegisterBenchmark("InflateToMemory", BM_InflateToMemory),
         benchmark::RegisterBenchmark("InflateToMemoryOnAllCores", BM_InflateToMemoryOnAllCores),
+        benchmark::RegisterBenchmark("InflateAndReadOnAllCores", BM_InflateAndReadOnAllCores),
         benchmark::RegisterBenchmark("SearchWholeBook", BM_SearchWholeBook),
         benchmark::RegisterBenchmark("SearchAbsentWord", BM_SearchAbsentWord)}) {
     bm->Unit(benchmark::kMillisecond);
