@@ -128,7 +128,7 @@ QString ArabicDigits(int number) {
 }
 
 QString Progress(int done, int chapters, int hits) {
-  return QStringLiteral("يجري البحث: %1 من %2 فصلًا\nالنتائج حتى الآن: %3\n\nEsc يوقف البحث")
+  return QStringLiteral("يجري البحث: الفصل %1 من %2\nالنتائج حتى الآن: %3\n\nEsc يوقف البحث")
       .arg(ArabicDigits(done), ArabicDigits(chapters), ArabicDigits(hits));
 }
 
