@@ -293,6 +293,12 @@ const Split kSplits[] = {
      {QStringLiteral("--split-at"), QStringLiteral("2")},
      {QStringLiteral("المدخل"), QStringLiteral("الرحلة"), QStringLiteral("في الطريق"),
       QStringLiteral("الخاتمة")}},
+    // A chapter of the reader's own book, written by a word processor, cut at its second level.
+    {"RtfAtTheSecondLevel",
+     "rtf",
+     {QStringLiteral("--split-at"), QStringLiteral("2")},
+     {QStringLiteral("مدخل"), QStringLiteral("لماذا كتبتُ هذه المقالات"),
+      QStringLiteral("ما في هذا الكتاب"), QStringLiteral("كلمة في الطريقة")}},
     {"MarkdownKeptWhole",
      "md",
      {QStringLiteral("--split-at"), QStringLiteral("none")},
@@ -308,7 +314,10 @@ TEST_P(BookkitSplitTest, AWholeBookBecomesAChapterPerHeading) {
       "الطريق.\n\n# الخاتمة\n\nآخر الكلام.\n\n[^1]: حاشية الرحلة.\n";
   const QString name = QStringLiteral("book.") + QString::fromUtf8(GetParam().format);
   ASSERT_TRUE(WriteBytes(dir.filePath(QStringLiteral("book.md")), book));
-  if (name != u"book.md") {
+  if (name == u"book.rtf") {
+    ASSERT_TRUE(
+        QFile::copy(kSource + QStringLiteral("/resources/RTF/TRIAL1.rtf"), dir.filePath(name)));
+  } else if (name != u"book.md") {
     ASSERT_EQ(Execute(QStringLiteral("pandoc"),
                       {QStringLiteral("-f"), QStringLiteral("commonmark_x"),
                        QStringLiteral("book.md"), QStringLiteral("-o"), name},

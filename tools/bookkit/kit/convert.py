@@ -1,7 +1,8 @@
-"""A manuscript's road to the reader's RTF: pandoc reads every format into one document tree
-(plain text is read here), the tree is cut into chapters at its headings, pandoc writes each
-chapter as an OpenDocument text and one LibreOffice run turns them all into RTF. A manuscript
-already in RTF is taken as it stands, as one chapter."""
+"""A manuscript's road to the reader's RTF. LibreOffice reads a word processor's file whole and
+its RTF is cut into chapters at the headings; pandoc reads EPUB, HTML and Markdown into one
+document tree (plain text is read here), the tree is cut at its headings, pandoc writes each
+chapter as an OpenDocument text and the same LibreOffice run turns them into RTF. A manuscript
+already in RTF is cut as it stands."""
 
 import io
 import json
@@ -572,7 +573,8 @@ def convert(sources, split_at, work):
     for m, before, output in plan:
         first = len(chapters) + 1
         if output is None:
-            pieces = [(None, m.data)]
+            pieces = [(None, part) for part in
+                      ([m.data] if split_at is None else rtfsplit.split(m.data, split_at))]
         elif isinstance(output, list):
             pieces = [(title, _aligned_right(_office_output(path, m))) for title, path in output]
         else:
