@@ -11,6 +11,7 @@
 #include "platform/base/Exception.h"
 #include "platform/core/Application.h"
 #include "platform/core/Form.h"
+#include "platform/system/Modules.h"
 #include "platform/system/WebEngineSetup.h"
 #include "platform/webengine/WebEngineModule.h"
 
@@ -32,17 +33,13 @@ void ShareGlContext() {
   if (shared->create()) qt_gl_set_global_share_context(shared);
 }
 
-// The module lies beside the program's libraries: <prefix>/lib/<program>/modules next to
-// <prefix>/bin, <program> being the name the program goes by (the book's ID), which holds both
-// for the installed program and for the build tree (platform/CMakeLists.txt makes the folder).
+// The module lies with the program's other modules (platform/system/Modules.h).
 CreateWebEngineView LoadEngineModule(QString* error) {
   static QLibrary module;
   static CreateWebEngineView create = nullptr;
   if (create) return create;
   ShareGlContext();
-  module.setFileName(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/") +
-                     QCoreApplication::applicationName() +
-                     QStringLiteral("/modules/libquillmere_webengine.so"));
+  module.setFileName(ModulePath(QStringLiteral("libquillmere_webengine.so")));
   create = reinterpret_cast<CreateWebEngineView>(module.resolve(kCreateWebEngineViewSymbol));
   if (!create)
     *error = QStringLiteral("The web engine cannot be loaded: %1").arg(module.errorString());

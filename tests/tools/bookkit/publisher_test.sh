@@ -98,8 +98,9 @@ deb=$(ls "$book"/build/"${id}"_*.deb)
 # every library comes from the project's build.
 others=$(cd "$book/build" && find . -name '*.o' ! -path './resources/*' ! -path './app/*')
 [ -z "$others" ] || fail "the book's build compiled the book-independent part again: $others"
-[ -x "$book/build/lib/$id/modules/libquillmere_webengine.so" ] \
-  || fail "the web engine's module is not in the book's build"
+for module in libquillmere_webengine.so libquillmere_cups.so; do
+  [ -x "$book/build/lib/$id/modules/$module" ] || fail "the module $module is not in the book's build"
+done
 
 step "the package"
 [ "$(dpkg-deb -f "$deb" Package)" = "$id" ] || fail "the package is not named $id"
