@@ -1,5 +1,5 @@
 """Finds a chapter's first heading in its RTF: the first paragraph with an outline level or
-with a style named as a heading (or title), as word processors and rtfgen write them."""
+with a style named as a heading (or title), as word processors write them."""
 
 import re
 

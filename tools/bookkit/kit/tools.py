@@ -10,7 +10,6 @@ import sys
 from .errors import KitError
 
 REPO = pathlib.Path(__file__).resolve().parents[3]
-RTFGEN_DIR = REPO / "tools" / "rtfgen"
 PAGEGEN = REPO / "tools" / "pagegen" / "pagegen.py"
 
 
