@@ -154,6 +154,14 @@ const Refusal kRefusals[] = {
        WriteBytes(m + QStringLiteral("/map.md"), "# خريطة\n\n![الخريطة](../private)\n");
        WriteBytes(m + QStringLiteral("/../private"), "the words of another file\n");
      }},
+    // Only a picture's own first bytes make it one: an XML file is no drawing.
+    {"PictureThatIsAnXmlFile", kNames + QStringList{QStringLiteral("map.md")},
+     QStringLiteral("bookkit: map.md: the picture settings.svg is not a picture"), false,
+     [](const QString& m, const QString&) {
+       WriteBytes(m + QStringLiteral("/map.md"), "# خريطة\n\n![الخريطة](settings.svg)\n");
+       WriteBytes(m + QStringLiteral("/settings.svg"),
+                  "<?xml version=\"1.0\"?>\n<settings><key>value</key></settings>\n");
+     }},
     {"PageSourceThatIsALink", kNames + QStringList{QStringLiteral("one.md")},
      QStringLiteral("bookkit: pages/author.txt: is a link; the kit reads only regular files, not "
                     "what a link points at"),

@@ -6,13 +6,13 @@ already in RTF is cut as it stands."""
 
 import io
 import json
-import zlib
 import os
 import pathlib
 import posixpath
 import re
 import urllib.parse
 import zipfile
+import zlib
 
 from . import rtfsplit, runner, safeio, tools
 from .errors import KitError
@@ -28,10 +28,9 @@ OFFICE = {".docx", ".odt"}
 UNPACKED_LIMIT = 256 * 1024 * 1024
 
 # The pictures a manuscript may name, by their first bytes, and the name ending each is given.
-PICTURE_SIGNATURES = ((b"\x89PNG\r\n\x1a\n", ".png"), (b"\xff\xd8\xff", ".jpg"), (b"GIF87a", ".gif"),
-                      (b"GIF89a", ".gif"), (b"BM", ".bmp"), (b"II*\x00", ".tif"),
-                      (b"MM\x00*", ".tif"), (b"\xd7\xcd\xc6\x9a", ".wmf"),
-                      (b"\x01\x00\x00\x00", ".emf"), (b"<svg", ".svg"), (b"<?xml", ".svg"))
+PICTURE_SIGNATURES = ((b"\x89PNG\r\n\x1a\n", ".png"), (b"\xff\xd8\xff", ".jpg"),
+                      (b"GIF87a", ".gif"), (b"GIF89a", ".gif"), (b"BM", ".bmp"),
+                      (b"II*\x00", ".tif"), (b"MM\x00*", ".tif"), (b"\xd7\xcd\xc6\x9a", ".wmf"))
 
 
 # LibreOffice writes the outline numbering of a heading without a number as a lone tab, which
@@ -400,10 +399,14 @@ def _xml_counts(archive, kind):
 
 def picture_suffix(data):
     """The name ending of a picture file's kind, or None when the bytes are no picture."""
-    head = data[:64].lstrip()
     for signature, suffix in PICTURE_SIGNATURES:
-        if head.startswith(signature):
+        if data.startswith(signature):
             return suffix
+    if data.startswith(b"\x01\x00\x00\x00") and data[40:44] == b" EMF":
+        return ".emf"
+    if re.match(rb"\s*(?:<\?xml[^>]*>\s*)?(?:<!--.*?-->\s*|<!DOCTYPE[^>]*>\s*)*<svg\b",
+                data[:4096], re.S):
+        return ".svg"
     return None
 
 
@@ -446,7 +449,7 @@ class Manuscript:
                    str(self.copy)]
         out = runner.run(command, f"reading {self.path.name}", cwd=self._empty())
         try:
-            doc = json.loads(out[out.index("{"):])
+            doc = json.loads(out)
         except ValueError:
             raise KitError(f"{self.path}: pandoc gave no document for it") from None
         blocks = unwrap_sections(gather_notes(doc["blocks"]))

@@ -71,15 +71,16 @@ def _limits(memory):
 
 
 def run(command, what, memory=MEMORY, cwd=None, env=None):
-    """Runs a converter in a process group of its own under the time and memory bounds; the
-    output (stdout and stderr together) when it succeeds, a KitError naming `what` otherwise.
-    The group is killed on every way out, a signal to the kit included."""
+    """Runs a converter in a process group of its own under the time and memory bounds; its
+    standard output when it succeeds, a KitError naming `what` (with the last line it wrote on
+    either stream) otherwise. The group is killed on every way out, a signal to the kit
+    included."""
     limit = seconds()
     process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                               stderr=subprocess.STDOUT, cwd=cwd, env=env,
+                               stderr=subprocess.PIPE, cwd=cwd, env=env,
                                start_new_session=True, preexec_fn=_limits(memory))
     try:
-        output, _ = process.communicate(timeout=limit)
+        output, errors = process.communicate(timeout=limit)
     except subprocess.TimeoutExpired:
         raise KitError(f"{what} took longer than {limit} s, the kit's bound for one "
                        "conversion; the manuscript is too large or malformed") from None
@@ -91,6 +92,7 @@ def run(command, what, memory=MEMORY, cwd=None, env=None):
         process.wait()
     text = output.decode("utf-8", "replace")
     if process.returncode != 0:
+        text = text + "\n" + errors.decode("utf-8", "replace")
         if process.returncode in (-signal.SIGKILL, -signal.SIGXCPU, -signal.SIGSEGV,
                                   -signal.SIGABRT) or "out of memory" in text.lower() or \
                 "heap overflow" in text.lower() or "bad_alloc" in text:
