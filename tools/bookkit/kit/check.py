@@ -29,9 +29,10 @@ SCRIPT_RES = (
 )
 
 
-# What a note (something the reader shows otherwise, not a loss) says after its file's name.
-OTHERWISE = "shown otherwise: "
+# The words after a chapter's name that begin a loss, and a note of something the reader shows
+# otherwise (which is no loss).
 LOST = "not shown: "
+OTHERWISE = "shown otherwise: "
 
 
 class Report:
@@ -84,17 +85,16 @@ def losses(book_dir):
     lines, scans = [], {}
     faces = lossy.installed_faces()
     folder = book_dir / "RTF"
-    names = sorted(os.listdir(folder)) if safeio.is_real_folder(folder) else []
-    for name in names:
-        m = CHAPTER_RE.match(name)
-        if not m:
-            continue
+    names = os.listdir(folder) if safeio.is_real_folder(folder) else []
+    numbered = sorted((int(m.group(1)), name) for name in names
+                      for m in [CHAPTER_RE.match(name)] if m)
+    for number, name in numbered:
         try:
             data = safeio.read_regular(folder / name, safeio.BOOK_FILE_LIMIT, anchor=book_dir)
         except KitError:
             continue
         found = lossy.scan(data)
-        scans[int(m.group(1))] = found
+        scans[number] = found
         lines += [f"RTF/{name}: {LOST}{s}" for s in lossy.describe(found)]
         lines += [f"RTF/{name}: {OTHERWISE}{s}" for s in lossy.font_notes(found, faces)]
     if not os.path.lexists(book_dir / manuscript.RECORD):
