@@ -24,6 +24,7 @@ enum class RtfAction : std::uint8_t {
   kPicture,
   kPictureGroup,  // \shppict: its picture is shown
   kBookmark,
+  kStyleSheet,
   // toggles
   kBold,
   kItalic,
@@ -46,6 +47,7 @@ enum class RtfAction : std::uint8_t {
   kFirstIndent,
   kSpaceBefore,
   kSpaceAfter,
+  kParagraphStyle,
   kUnicodeSkip,
   kUnicode,
   kAnsiCodepage,

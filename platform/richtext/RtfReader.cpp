@@ -456,6 +456,10 @@ bool RtfReader::OnDestination(const RtfKeyword& k) {
       g.destination = Destination::kFontTable;
       font_table_.Begin();
       return true;
+    case RtfAction::kStyleSheet:
+      style_sheet_.Read(tokenizer_);
+      stack_.pop_back();
+      return !stack_.empty();
     case RtfAction::kColorTable:
       g.destination = Destination::kColorTable;
       color_table_.Begin();
@@ -639,6 +643,14 @@ void RtfReader::OnValue(const RtfKeyword& k, const RtfToken& t) {
     case RtfAction::kSpaceAfter:
       f.space_after = Clamp(p, 0, kMaxTwips);
       break;
+    case RtfAction::kParagraphStyle:
+      // A direction the paragraph states itself stands; else its style's, when it has one.
+      if (!g.direction_stated) {
+        const RtfStyleSheet::Direction d = style_sheet_.DirectionOf(p);
+        if (d != RtfStyleSheet::Direction::kUnstated)
+          f.rtl = d == RtfStyleSheet::Direction::kRightToLeft;
+      }
+      break;
     case RtfAction::kLineSpacing:
       f.line_spacing = Clamp(p, -kMaxTwips, kMaxTwips);
       break;
@@ -671,6 +683,7 @@ void RtfReader::OnCommand(const RtfKeyword& k) {
     case RtfAction::kParagraphDefaults:
       g.para = ParagraphFormat{};
       g.in_table = false;
+      g.direction_stated = false;
       return;
     case RtfAction::kInTable:
       g.in_table = true;
@@ -721,9 +734,11 @@ void RtfReader::OnCommand(const RtfKeyword& k) {
       return;
     case RtfAction::kRtlParagraph:
       g.para.rtl = true;
+      g.direction_stated = true;
       return;
     case RtfAction::kLtrParagraph:
       g.para.rtl = false;
+      g.direction_stated = true;
       return;
     case RtfAction::kAlignLeft:
       g.para.alignment = ParagraphAlignment::kLeft;

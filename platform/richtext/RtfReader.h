@@ -8,6 +8,7 @@
 #include "platform/richtext/RtfColorTable.h"
 #include "platform/richtext/RtfFontTable.h"
 #include "platform/richtext/RtfKeywords.h"
+#include "platform/richtext/RtfStyleSheet.h"
 #include "platform/richtext/RtfTokenizer.h"
 #include "platform/richtext/ScriptRuns.h"
 #include "platform/richtext/SymbolFonts.h"
@@ -93,7 +94,8 @@ class RtfReader {
   struct Group {
     CharState chr;
     ParagraphFormat para;
-    bool in_table = false;  // \intbl: the paragraph is in a table's cell
+    bool in_table = false;          // \intbl: the paragraph is in a table's cell
+    bool direction_stated = false;  // \rtlpar or \ltrpar since \pard: the style's is not taken
     int uc = 1;
     Destination destination = Destination::kText;
     Sink sink = Sink::kMain;
@@ -192,6 +194,7 @@ class RtfReader {
 
   RtfFontTable font_table_;
   RtfColorTable color_table_;
+  RtfStyleSheet style_sheet_;
 
   std::string pending_bytes_;
   std::u16string pending_text_;

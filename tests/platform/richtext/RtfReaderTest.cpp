@@ -711,3 +711,38 @@ TEST(RtfReader, StrikeAndLineSpacingAreKept) {
   EXPECT_EQ(ParagraphFormatOf(m, 1).line_spacing, -300);
   EXPECT_FALSE(ParagraphFormatOf(m, 1).line_multiple);
 }
+
+struct StyledDirection {
+  const char* name;
+  const char* rtf;
+  bool rtl;
+};
+
+class StyledParagraph : public testing::TestWithParam<StyledDirection> {};
+
+constexpr const char* kSheet =
+    "{\\rtf1{\\stylesheet{\\s0\\rtlpar Normal;}{\\s33\\sbasedon0\\sa86 Body;}"
+    "{\\s40\\sbasedon33\\ltrpar Latin;}{\\*\\cs15\\rtlpar\\super Mark;}"
+    "{\\s50\\sbasedon51 A;}{\\s51\\sbasedon50 B;}}";
+
+// A word processor leaves a paragraph's direction to its style (and the style to the one it is
+// based on); a direction the paragraph states itself stands.
+TEST_P(StyledParagraph, TakesItsDirectionFromItsStyleUnlessItStatesOne) {
+  const TextModel m = Read(QByteArray(kSheet) + GetParam().rtf);
+  ASSERT_EQ(m.Paragraphs().size(), 1u);
+  EXPECT_EQ(ParagraphFormatOf(m, 0).rtl, GetParam().rtl);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RtfReader, StyledParagraph,
+    testing::Values(StyledDirection{"Inherited", "\\pard\\plain\\qr\\s33 text}", true},
+                    StyledDirection{"OwnStyle", "\\pard\\s0 text}", true},
+                    StyledDirection{"StyleSaysLeftToRight", "\\pard\\s40 text}", false},
+                    StyledDirection{"StatedBefore", "\\pard\\ltrpar\\s33 text}", false},
+                    StyledDirection{"StatedAfter", "\\pard\\s33\\ltrpar text}", false},
+                    StyledDirection{"CharacterStyleIsNoParagraphStyle", "\\pard\\s15 text}", false},
+                    StyledDirection{"UnknownStyle", "\\pard\\s99 text}", false},
+                    StyledDirection{"BasedOnEachOther", "\\pard\\s50 text}", false},
+                    StyledDirection{"PardForgetsWhatWasStated", "\\pard\\ltrpar\\pard\\s33 text}",
+                                    true}),
+    [](const testing::TestParamInfo<StyledDirection>& info) { return info.param.name; });
