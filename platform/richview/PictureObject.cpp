@@ -11,6 +11,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -22,6 +23,10 @@ constexpr int kKindProperty = QTextFormat::UserProperty + 0x62;
 constexpr int kSizeProperty = QTextFormat::UserProperty + 0x63;
 constexpr int kPlaceholderProperty = QTextFormat::UserProperty + 0x64;
 constexpr int kSerialProperty = QTextFormat::UserProperty + 0x65;
+constexpr int kOwnSizeProperty = QTextFormat::UserProperty + 0x66;
+// The most pixels a picture is decoded to for one drawing (a printer's resolution would ask for
+// many times the screen's): 16 megapixels, 64 MB.
+constexpr qint64 kMaxDrawnPixels = 16'000'000;
 // Decoded pictures kept for painting, in kilobytes of pixels.
 constexpr int kCacheKilobytes = 64 * 1024;
 
@@ -87,6 +92,7 @@ QTextCharFormat PictureObject::Format(const Picture& picture, const QTextCharFor
       placeholder = true;
     else if (size.width() <= 0 || size.height() <= 0)
       size = QSizeF(own);
+    if (!placeholder) f.setProperty(kOwnSizeProperty, own);
   }
   if (size.width() <= 0 || size.height() <= 0) size = QSizeF(32, 32);
   f.setProperty(kSizeProperty, size * text_scale);
@@ -126,7 +132,13 @@ void PictureObject::drawObject(QPainter* painter, const QRectF& rect, QTextDocum
     const auto kind = static_cast<PictureKind>(format.intProperty(kKindProperty));
     // At the painter's resolution, so that a picture prints as sharp as the printer draws.
     const QRectF device = painter->transform().mapRect(rect);
-    const QSize pixels = device.size().toSize().expandedTo(QSize(1, 1));
+    // Never more pixels than the file has, nor than a drawing may take.
+    QSizeF wanted = device.size();
+    const QSize own = format.property(kOwnSizeProperty).toSize();
+    if (own.isValid() && wanted.width() > own.width()) wanted *= own.width() / wanted.width();
+    const double area = wanted.width() * wanted.height();
+    if (area > kMaxDrawnPixels) wanted *= std::sqrt(kMaxDrawnPixels / area);
+    const QSize pixels = wanted.toSize().expandedTo(QSize(1, 1));
     const QImage image = Decode(data, kind, format.property(kSerialProperty).toLongLong(), pixels);
     if (!image.isNull()) {
       painter->drawImage(rect, image);

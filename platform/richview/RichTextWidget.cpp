@@ -40,6 +40,18 @@ RichTextWidget::RichTextWidget(QWidget* parent) : QTextEdit(parent) {
     const int target = PageTarget(action == QAbstractSlider::SliderPageStepAdd, bar->value());
     bar->setSliderPosition(std::clamp(target, bar->minimum(), bar->maximum()));
   });
+  // A right-to-left paragraph whose first line hangs out into its indent (a list's bullet) makes
+  // the toolkit count the document wider than any of its lines, and so scroll sideways, cutting
+  // the left of every line. Without a horizontal bar the view never scrolls sideways: it keeps
+  // the lines where the text's width puts them.
+  QScrollBar* sideways = horizontalScrollBar();
+  const auto keep = [this, sideways] {
+    if (horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) return;
+    const int origin = isRightToLeft() ? sideways->maximum() : sideways->minimum();
+    if (sideways->value() != origin) sideways->setValue(origin);
+  };
+  connect(sideways, &QScrollBar::rangeChanged, this, keep);
+  connect(sideways, &QScrollBar::valueChanged, this, keep);
 }
 
 int RichTextWidget::PageTarget(bool down, int top) {

@@ -320,6 +320,11 @@ TEST_F(WordProcessor, SymbolBulletsAreBulletsAndListItemsHangTheirBullet) {
   EXPECT_GT(format.rightMargin(), 0);
   EXPECT_EQ(format.leftMargin(), 0);
   EXPECT_LT(format.textIndent(), 0);
+  // The bullet hanging out makes the toolkit count the document wider than its lines; the view
+  // still shows every line whole, from the left edge of its text.
+  const QScrollBar* sideways = edit_->horizontalScrollBar();
+  EXPECT_EQ(edit_->isRightToLeft() ? sideways->maximum() - sideways->value() : sideways->value(),
+            0);
   // The bullet stands before the item's text, on the right.
   EXPECT_GT(CharacterRect(bullet).left(), CharacterRect(item).right());
   ASSERT_EQ(format.tabPositions().size(), 1);
