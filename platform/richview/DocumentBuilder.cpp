@@ -180,6 +180,9 @@ void DocumentFiller::Fill(const TextModel& model, bool model_whole, int through)
   cursor.beginEditBlock();
   while (filled_ <= last && settled(filled_, next_run_) &&
          (model_whole || open_row < 0 || filled_ < open_row)) {
+    // A row that began before the paragraph it was first seen in (no \intbl) shows as
+    // paragraphs.
+    while (next_row_ < rows.size() && rows[next_row_].first_paragraph < filled_) ++next_row_;
     if (next_row_ < rows.size() && rows[next_row_].first_paragraph == filled_) {
       // A table is its run of rows with no paragraph between them, laid out once all are read.
       std::size_t end_row = next_row_ + 1;

@@ -588,6 +588,14 @@ TEST(RtfReader, RightToLeftRowsAreMappedToTheDocumentFromTheirLastCell) {
     EXPECT_EQ(m.ToDocumentPosition(model), document) << model;
     EXPECT_EQ(m.FromDocumentPosition(document), model) << document;
   }
+  // Every position goes to the document and back to itself, or to its paragraph's end from
+  // inside a CR LF.
+  for (int pos = 0; pos <= m.Length(); ++pos) {
+    const int back = m.FromDocumentPosition(m.ToDocumentPosition(pos));
+    EXPECT_TRUE(back == pos ||
+                (back == pos - 1 && m.Text()[static_cast<std::size_t>(back)] == u'\r'))
+        << pos << " came back as " << back;
+  }
   // A table that opens the document follows the toolkit's empty first block.
   const TextModel leading = Read("{\\rtf1\\trowd\\cellx1\\pard\\intbl a\\cell\\row\\pard b}");
   EXPECT_EQ(leading.ToDocumentPosition(0), 1);
