@@ -117,6 +117,8 @@ struct TRichEdit::Impl {
   QMimeData* SelectionData();
   void ShowSelection(bool scroll);
   void ScrollToSelection();
+  // A cursor of the shown document at a position of the model.
+  QTextCursor CursorAt(int position) const;
   void TakeSelectionFromView();
   void ResetSelection();
   void StartStream(const QByteArray& bytes, bool rtl);
@@ -246,17 +248,20 @@ void TRichEdit::Impl::ShowSelection(bool scroll) {
   if (scroll) ScrollToSelection();
 }
 
+QTextCursor TRichEdit::Impl::CursorAt(int position) const {
+  QTextCursor cursor(document.get());
+  cursor.setPosition(model.ToDocumentPosition(position));
+  return cursor;
+}
+
 // A selection out of view is brought to about a third of the way down, with its context above
 // it, and no line cut at the top.
 void TRichEdit::Impl::ScrollToSelection() {
   // The context below the selection is to be laid out too, so that the scroll range reaches it.
   FillThrough(sel_start + sel_length + kSlice);
-  QTextCursor start(document.get());
-  start.setPosition(model.ToDocumentPosition(sel_start));
-  QTextCursor end(document.get());
-  end.setPosition(model.ToDocumentPosition(sel_start + sel_length));
+  const QTextCursor start = CursorAt(sel_start);
   const QRect first = edit->cursorRect(start);
-  const QRect last = edit->cursorRect(end);
+  const QRect last = edit->cursorRect(CursorAt(sel_start + sel_length));
   const int height = edit->viewport()->height();
   if (first.top() >= 0 && last.bottom() < height) return;
   QScrollBar* bar = edit->verticalScrollBar();
@@ -521,12 +526,8 @@ long TRichEdit::Perform(unsigned message, unsigned long, long) {
 }
 
 bool TRichEdit::Impl::OnSpan(QPoint point, int start, int length) {
-  QTextCursor from(document.get());
-  from.setPosition(model.ToDocumentPosition(start));
-  QTextCursor to(document.get());
-  to.setPosition(model.ToDocumentPosition(start + length));
-  const QRect a = edit->cursorRect(from);
-  const QRect b = edit->cursorRect(to);
+  const QRect a = edit->cursorRect(CursorAt(start));
+  const QRect b = edit->cursorRect(CursorAt(start + length));
   // A span on one line: between its two ends, the height of its line.
   if (a.top() != b.top()) return false;
   const QRect span(QPoint(std::min(a.left(), b.left()), a.top()),

@@ -53,20 +53,25 @@ const NoteLink* TextModel::NoteAt(int index) const {
   return &notes_[static_cast<std::size_t>(index)];
 }
 
+NoteLink* TextModel::NoteSlot(int index) {
+  if (index < 0) return nullptr;
+  const auto at = static_cast<std::size_t>(index);
+  if (at >= notes_.size()) notes_.resize(at + 1);
+  return &notes_[at];
+}
+
 void TextModel::SetNoteMark(int index, int position, int length) {
-  if (index < 0) return;
-  if (static_cast<std::size_t>(index) >= notes_.size())
-    notes_.resize(static_cast<std::size_t>(index) + 1);
-  notes_[static_cast<std::size_t>(index)].mark = position;
-  notes_[static_cast<std::size_t>(index)].mark_length = length;
+  if (NoteLink* note = NoteSlot(index)) {
+    note->mark = position;
+    note->mark_length = length;
+  }
 }
 
 void TextModel::SetNoteStart(int index, int position, int length) {
-  if (index < 0) return;
-  if (static_cast<std::size_t>(index) >= notes_.size())
-    notes_.resize(static_cast<std::size_t>(index) + 1);
-  notes_[static_cast<std::size_t>(index)].note = position;
-  notes_[static_cast<std::size_t>(index)].note_length = length;
+  if (NoteLink* note = NoteSlot(index)) {
+    note->note = position;
+    note->note_length = length;
+  }
 }
 
 void TextModel::Clear() {

@@ -271,6 +271,8 @@ class TextModel {
   };
 
   int ParagraphCount() const { return static_cast<int>(paragraph_starts_.size()); }
+  // The note of that index, made when it is not there yet; null for a negative index.
+  NoteLink* NoteSlot(int index);
   Paragraph ParagraphOf(int index) const;
   int ParagraphLength(int index) const;
   int LeadingTableOffset() const;
