@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QTest>
+#include <cstdlib>
 #include <vector>
 
 #include "content/TempDir.h"
@@ -100,7 +101,32 @@ int WordsInOrder(const QStringList& expected, const QStringList& got) {
   return length;
 }
 
+namespace {
+
+// The queue made for this run, removed when it ends.
+QByteArray g_own_queue;
+
+void RemoveOwnQueue() {
+  if (g_own_queue.isEmpty()) return;
+  const int removed = std::system(("lpadmin -x " + g_own_queue + " 2>/dev/null").constData());
+  (void)removed;
+}
+
+}  // namespace
+
 void RequirePdfQueue() {
+  // Other programs may print on the machine's spooler at the same time: as root, the run prints
+  // to a PDF queue of its own, which the printer finds as the default through PRINTER, so that
+  // the jobs and files the test sees are its own.
+  if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("PRINTER") &&
+      Spooler::SchedulerProblem().isEmpty()) {
+    const QString queue = QStringLiteral("QuillmerePrint%1").arg(::getpid());
+    if (Spooler::AddPdfQueue(queue)) {
+      g_own_queue = queue.toUtf8();
+      qputenv("PRINTER", g_own_queue);
+      std::atexit(RemoveOwnQueue);
+    }
+  }
   const QString problem = Spooler::Problem();
   if (problem.isEmpty()) return;
   if (::geteuid() == 0) FAIL() << "no PDF queue to print to: " << problem.toStdString();

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTest>
 #include <map>
@@ -80,6 +81,8 @@ QString Spooler::Problem() {
 }
 
 QString Spooler::DefaultQueue() {
+  // As the print system itself does, PRINTER first.
+  if (const QString named = qEnvironmentVariable("PRINTER"); !named.isEmpty()) return named;
   const QString out = Run(QStringLiteral("lpstat"), {QStringLiteral("-d")});
   const QRegularExpressionMatch m =
       QRegularExpression(QStringLiteral("destination: (\\S+)")).match(out);
@@ -151,9 +154,18 @@ QStringList Spooler::OutputFiles() {
 }
 
 QStringList Spooler::NewOutputs(const QStringList& before) {
+  // The PDF backend names a file after its job; a file of another queue's job is not ours.
+  QSet<int> ours;
+  for (const Job& job : JobsAfter(DefaultQueue(), 0)) ours.insert(job.id);
+  static const QRegularExpression job_id(QStringLiteral("job_(\\d+)[^/]*$"));
   QStringList fresh;
-  for (const QString& entry : OutputFiles())
-    if (!before.contains(entry)) fresh << entry.section(u'|', 0, 0);
+  for (const QString& entry : OutputFiles()) {
+    if (before.contains(entry)) continue;
+    const QString file = entry.section(u'|', 0, 0);
+    const QRegularExpressionMatch m = job_id.match(file);
+    if (m.hasMatch() && !ours.contains(m.captured(1).toInt())) continue;
+    fresh << file;
+  }
   fresh.sort();
   return fresh;
 }
