@@ -17,6 +17,10 @@ constexpr RtfKeyword T(std::string_view n, A a) { return {n, K::kToggle, a}; }
 constexpr RtfKeyword V(std::string_view n, A a) { return {n, K::kValue, a}; }
 constexpr RtfKeyword S(std::string_view n, char16_t c) { return {n, K::kSymbol, A::kChar, c}; }
 constexpr RtfKeyword C(std::string_view n, A a) { return {n, K::kCommand, a}; }
+// An underline of a kind: the kind (an UnderlineStyle) in the character field.
+constexpr RtfKeyword U(std::string_view n, char16_t kind) {
+  return {n, K::kToggle, A::kUnderline, kind};
+}
 
 // Sorted by name. Destinations whose content is never shown are skipped whole; every other
 // word that is not here is ignored.
@@ -199,15 +203,17 @@ constexpr std::array kKeywords = {
     D("txe"),
     V("u", A::kUnicode),
     V("uc", A::kUnicodeSkip),
-    T("ul", A::kUnderline),
-    T("uld", A::kUnderline),
-    T("uldash", A::kUnderline),
-    T("uldb", A::kUnderline),
-    T("ulhwave", A::kUnderline),
+    U("ul", 0),
+    U("uld", 1),
+    U("uldash", 2),
+    U("uldashd", 2),
+    U("uldashdd", 2),
+    U("uldb", 3),
+    U("ulhwave", 4),
     C("ulnone", A::kUnderlineNone),
-    T("ulth", A::kUnderline),
-    T("ulw", A::kUnderline),
-    T("ulwave", A::kUnderline),
+    U("ulth", 5),
+    U("ulw", 0),
+    U("ulwave", 4),
     V("up", A::kRaise),
     D("userprops"),
     T("v", A::kHidden),
@@ -239,7 +245,7 @@ constexpr std::uint64_t PrefixOf(std::string_view s) {
 // if a new word collides: search again, or grow the index).
 constexpr std::size_t kSlotsLog2 = 11;
 constexpr std::size_t kSlots = std::size_t{1} << kSlotsLog2;
-constexpr std::uint64_t kMultiplier = 0xe853827bc4fc2b01ull;
+constexpr std::uint64_t kMultiplier = 0x36e9a317e90d27e1ull;
 static_assert(kKeywords.size() < 255, "slots hold a keyword's place in one byte");
 
 // Words longer than eight letters that differ only at the end (picscalex, picscaley) are told

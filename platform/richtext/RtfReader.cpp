@@ -402,6 +402,7 @@ bool RtfReader::OnWord(const RtfToken& t) {
           break;
         case RtfAction::kUnderline:
           c.underline = on;
+          if (on) c.underline_style = static_cast<UnderlineStyle>(k->character);
           break;
         case RtfAction::kStrike:
           c.strike = on;
@@ -951,6 +952,7 @@ int RtfReader::FormatIndex(bool rtl_script) {
   f.bold = assoc ? c.abold : c.bold;
   f.italic = assoc ? c.aitalic : c.italic;
   f.underline = c.underline;
+  f.underline_style = c.underline ? c.underline_style : UnderlineStyle::kSingle;
   f.strike = c.strike;
   f.link = c.link;
   f.rtl = rtl_script;

@@ -71,6 +71,7 @@ class RtfReader {
     bool abold = false;
     bool aitalic = false;
     bool underline = false;
+    UnderlineStyle underline_style = UnderlineStyle::kSingle;
     bool strike = false;
     bool hidden = false;
     bool rtlch = false;

@@ -13,7 +13,7 @@ std::size_t HashOf(const CharFormat& f) {
   const auto mix = [&h](std::size_t v) { h = (h ^ v) * 0x100000001B3ull; };
   mix(static_cast<std::size_t>(f.half_points));
   mix((f.bold ? 1u : 0u) | (f.italic ? 2u : 0u) | (f.underline ? 4u : 0u) | (f.rtl ? 8u : 0u) |
-      (f.strike ? 16u : 0u));
+      (f.strike ? 16u : 0u) | (static_cast<unsigned>(f.underline_style) << 5));
   mix(static_cast<std::size_t>(f.link + 1));
   mix(f.color.IsValid() ? f.color.Packed() : 1u << 24);
   mix(f.highlight.IsValid() ? f.highlight.Packed() : 1u << 24);

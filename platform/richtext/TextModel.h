@@ -17,6 +17,9 @@ namespace platform {
 // subscript are set smaller than the text around them.
 enum class ScriptPosition { kBaseline, kSuperscript, kSubscript };
 
+// How an underlined run is underlined (\ul and its kinds).
+enum class UnderlineStyle : std::uint8_t { kSingle, kDotted, kDashed, kDouble, kWave, kThick };
+
 // Character formatting of a run, as the document states it (before any font mapping).
 struct CharFormat {
   std::u16string font;  // the family the document names; empty for the view's default face
@@ -24,6 +27,7 @@ struct CharFormat {
   bool bold = false;
   bool italic = false;
   bool underline = false;
+  UnderlineStyle underline_style = UnderlineStyle::kSingle;
   bool strike = false;
   bool rtl = false;     // right-to-left text: the document's associated (complex-script) values
   TextColor color;      // invalid: automatic

@@ -56,7 +56,22 @@ QTextCharFormat ToQt(const CharFormat& f, const std::vector<Link>& links, double
   out.setFontHintingPreference(kHinting);
   if (f.bold) out.setFontWeight(QFont::Bold);
   if (f.italic) out.setFontItalic(true);
-  if (f.underline) out.setFontUnderline(true);
+  if (f.underline) {
+    switch (f.underline_style) {
+      case UnderlineStyle::kDotted:
+        out.setUnderlineStyle(QTextCharFormat::DotLine);
+        break;
+      case UnderlineStyle::kDashed:
+        out.setUnderlineStyle(QTextCharFormat::DashUnderline);
+        break;
+      case UnderlineStyle::kWave:
+        out.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+        break;
+      default:  // the toolkit draws no double or thick line
+        out.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+        break;
+    }
+  }
   if (f.strike) out.setFontStrikeOut(true);
   if (f.link >= 0 && static_cast<std::size_t>(f.link) < links.size()) {
     out.setAnchor(true);

@@ -36,6 +36,12 @@ QString Style(const CharFormat& f) {
     css += QStringLiteral(";text-decoration:underline");
   else if (f.strike)
     css += QStringLiteral(";text-decoration:line-through");
+  if (f.underline) {
+    static const char* const kStyles[] = {"solid", "dotted", "dashed", "double", "wavy", "solid"};
+    const auto style = static_cast<std::size_t>(f.underline_style);
+    if (style > 0 && style < std::size(kStyles))
+      css += QStringLiteral(";text-decoration-style:") + QLatin1String(kStyles[style]);
+  }
   if (f.color.IsValid())
     css += QStringLiteral(";color:") + QColor(f.color.red, f.color.green, f.color.blue).name();
   if (f.highlight.IsValid())

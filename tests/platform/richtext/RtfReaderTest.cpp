@@ -710,6 +710,24 @@ TEST(RtfReader, SymbolFaceBulletsAreTheBulletsTheyPicture) {
   EXPECT_EQ(m.Text(), u"\u2022 \u2022 \u25AA\u2713\u27A2\u2022");
 }
 
+TEST(RtfReader, UnderlinesKeepTheirKindUntilUlnone) {
+  const TextModel m = Read("{\\rtf1 a{\\uld b}{\\ulwave c\\ulnone d}{\\uldb e}{\\ul f\\ul0 g}}");
+  using platform::UnderlineStyle;
+  const struct {
+    int position;
+    bool underline;
+    UnderlineStyle style;
+  } cases[] = {{1, true, UnderlineStyle::kDotted},
+               {2, true, UnderlineStyle::kWave},
+               {4, true, UnderlineStyle::kDouble},
+               {5, true, UnderlineStyle::kSingle}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatAt(m, c.position).underline, c.underline) << c.position;
+    EXPECT_EQ(FormatAt(m, c.position).underline_style, c.style) << c.position;
+  }
+  for (const int plain : {0, 3, 6}) EXPECT_FALSE(FormatAt(m, plain).underline) << plain;
+}
+
 TEST(RtfReader, StrikeAndLineSpacingAreKept) {
   const TextModel m = Read("{\\rtf1\\pard\\sl360\\slmult1 a{\\strike b}\\par\\pard\\sl-300 c}");
   EXPECT_FALSE(FormatAt(m, 0).strike);

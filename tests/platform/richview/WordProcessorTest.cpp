@@ -29,8 +29,11 @@
 #include "platform/controls/RichEdit.h"
 #include "platform/core/Form.h"
 #include "platform/richtext/DocumentLoader.h"
+#include "platform/richtext/RtfReader.h"
+#include "platform/richview/DocumentBuilder.h"
 #include "platform/richview/FontMap.h"
 #include "platform/richview/PictureObject.h"
+#include "platform/richview/SelectionExport.h"
 #include "tests/support/TestData.h"
 
 using namespace platform;
@@ -444,6 +447,27 @@ TEST(PictureObjectFormat, APictureOverFiftyMegapixelsIsAFrameAndIsNeverDecoded) 
   metafile.width_twips = 1440;
   metafile.height_twips = 720;
   EXPECT_TRUE(PictureObject::IsPlaceholder(PictureObject::Format(metafile, {}, 1.0)));
+}
+
+TEST(UnderlineKinds, AreDrawnAsTheToolkitCanAndCopiedByName) {
+  TextModel model;
+  const QByteArray rtf = "{\\rtf1 a{\\uld b}{\\uldash c}{\\ulwave d}{\\uldb e}}";
+  RtfReader::Read(rtf.constData(), static_cast<std::size_t>(rtf.size()), model);
+  const std::unique_ptr<QTextDocument> doc = BuildTextDocument(model);
+  const auto style_at = [&doc](int position) {
+    QTextCursor c(doc.get());
+    c.setPosition(position + 1);
+    return c.charFormat().underlineStyle();
+  };
+  EXPECT_EQ(style_at(0), QTextCharFormat::NoUnderline);
+  EXPECT_EQ(style_at(1), QTextCharFormat::DotLine);
+  EXPECT_EQ(style_at(2), QTextCharFormat::DashUnderline);
+  EXPECT_EQ(style_at(3), QTextCharFormat::WaveUnderline);
+  EXPECT_EQ(style_at(4), QTextCharFormat::SingleUnderline) << "no double line in the toolkit";
+  const QString html = SelectionExport::Html(model, 0, model.Length());
+  for (const char* style : {"dotted", "dashed", "wavy", "double"})
+    EXPECT_TRUE(html.contains(QStringLiteral("text-decoration-style:") + QLatin1String(style)))
+        << style;
 }
 
 }  // namespace
