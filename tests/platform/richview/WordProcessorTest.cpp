@@ -402,6 +402,47 @@ TEST_F(WordProcessor, TablesAreLaidOutInTheRowsReadingOrderAndKeepTheTextsPositi
             text.indexOf(QStringLiteral("بعد الجداول")));
 }
 
+// A chapter loaded into a view already shown arrives a slice at a time; a table whose rows
+// come in over several slices is laid out once all of them are read.
+TEST_F(WordProcessor, AStreamedChapterLaysOutATableFarDownAsAWholeLoadDoes) {
+  Show(QStringLiteral("tables"));
+  QByteArray rtf = "{\\rtf1\\ansi ";
+  for (int i = 0; i < 400; ++i)
+    rtf += "\\pard\\rtlpar paragraph " + QByteArray::number(i) + "\\par ";
+  for (int r = 0; r < 60; ++r) {
+    rtf += "\\trowd\\rtlrow\\cellx2000\\cellx4000";
+    for (int c = 0; c < 2; ++c)
+      rtf += "\\pard\\intbl cell" + QByteArray::number(r) + "_" + QByteArray::number(c) + "\\cell";
+    rtf += "\\row ";
+  }
+  rtf += "\\pard after the table\\par}";
+  view_->Lines()->LoadFromBytes(rtf);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        QTextCursor end(edit_->document());
+        end.movePosition(QTextCursor::End);
+        return view_->Model().FromDocumentPosition(end.position()) == view_->Text().size();
+      },
+      10000));
+  const QString whole = Text();
+  for (const QString& cell :
+       {QStringLiteral("cell0_0"), QStringLiteral("cell31_1"), QStringLiteral("cell59_1")}) {
+    const int at = static_cast<int>(whole.indexOf(cell));
+    ASSERT_GE(at, 0);
+    QTextCursor c(edit_->document());
+    c.setPosition(DocumentPosition(at));
+    ASSERT_NE(c.currentTable(), nullptr) << cell.toStdString();
+    EXPECT_EQ(c.currentTable()->rows(), 60);
+    view_->SetSelStart(at);
+    view_->SetSelLength(static_cast<int>(cell.size()));
+    EXPECT_EQ(edit_->textCursor().selectedText(), cell);
+  }
+  const int after = static_cast<int>(whole.indexOf(QStringLiteral("after the table")));
+  view_->SetSelStart(after);
+  view_->SetSelLength(5);
+  EXPECT_EQ(edit_->textCursor().selectedText(), QStringLiteral("after"));
+}
+
 QByteArray PngChunk(const QByteArray& type_and_data) {
   quint32 crc = 0xFFFFFFFFu;
   for (const char c : type_and_data) {
