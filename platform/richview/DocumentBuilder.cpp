@@ -210,7 +210,7 @@ void DocumentFiller::Fill(const TextModel& model, bool model_whole, int through)
       next_row_ = end_row;
       continue;
     }
-    InsertParagraph(cursor, model, filled_, filled_ == 0 || after_table_);
+    InsertParagraph(cursor, model, filled_, filled_ == 0 || after_table_, false);
     after_table_ = false;
     ++filled_;
   }
@@ -218,8 +218,34 @@ void DocumentFiller::Fill(const TextModel& model, bool model_whole, int through)
   done_ = model_whole && filled_ == count;
 }
 
+// The sides of a cell as the document draws them; merged cells show as one, with no side
+// between them. The cell before another in a right-to-left row stands on its right.
+QTextTableCellFormat DocumentFiller::CellFormat(const QTextTableCell& qt_cell, const TableRow& row,
+                                                int c, const TableRow* below) const {
+  const TableCell& cell = row.cells[static_cast<std::size_t>(c)];
+  const TableCell* next = static_cast<std::size_t>(c + 1) < row.cells.size()
+                              ? &row.cells[static_cast<std::size_t>(c + 1)]
+                              : nullptr;
+  const bool joins_next = next && next->merged_with_previous;
+  const bool joins_below = below && static_cast<std::size_t>(c) < below->cells.size() &&
+                           below->cells[static_cast<std::size_t>(c)].merged_with_above;
+  bool left = cell.border_left, right = cell.border_right;
+  if (cell.merged_with_previous) (row.rtl ? right : left) = false;
+  if (joins_next) (row.rtl ? left : right) = false;
+  const double width = std::max(1.0, text_scale_);
+  const auto side = [width](bool on) { return on ? width : 0.0; };
+  QTextTableCellFormat f = qt_cell.format().toTableCellFormat();
+  f.setTopBorder(side(cell.border_top && !cell.merged_with_above));
+  f.setBottomBorder(side(cell.border_bottom && !joins_below));
+  f.setLeftBorder(side(left));
+  f.setRightBorder(side(right));
+  f.setBorderBrush(QBrush(Qt::black));
+  f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+  return f;
+}
+
 void DocumentFiller::InsertParagraph(QTextCursor& cursor, const TextModel& model, int index,
-                                     bool in_open_block) {
+                                     bool in_open_block, bool in_cell) {
   const std::vector<TextRun>& runs = model.Runs();
   const Paragraph para = model.Paragraphs()[static_cast<std::size_t>(index)];
   // The paragraph's first run (cells of a right-to-left row go in out of the text's order).
@@ -237,7 +263,7 @@ void DocumentFiller::InsertParagraph(QTextCursor& cursor, const TextModel& model
   if (in_open_block) {
     cursor.setBlockFormat(bformats_[para.format]);
     // A cell's first block shares its character format with the cell, borders and all.
-    if (cursor.currentTable())
+    if (in_cell)
       cursor.mergeBlockCharFormat(mark);
     else
       cursor.setBlockCharFormat(mark);
@@ -271,18 +297,10 @@ void DocumentFiller::InsertTable(QTextCursor& cursor, const TextModel& model, st
     total += cell.width_twips;
     widths_given = widths_given && cell.width_twips > 0;
   }
-  // Ruled when its cells have borders, as one grid of thin lines (the toolkit draws the
-  // borders of a table, not of each side of a cell, reliably).
-  bool ruled = false;
-  for (std::size_t i = first; i < end; ++i)
-    for (const TableCell& cell : rows[i].cells)
-      ruled =
-          ruled || cell.border_top || cell.border_left || cell.border_bottom || cell.border_right;
+  // Each cell draws the sides the document gives it; the table itself draws none.
   QTextTableFormat format;
   format.setLayoutDirection(head.rtl ? Qt::RightToLeft : Qt::LeftToRight);
-  format.setBorder(ruled ? std::max(1.0, text_scale_) : 0);
-  format.setBorderBrush(QBrush(Qt::black));
-  format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+  format.setBorder(0);
   format.setBorderCollapse(true);
   format.setCellSpacing(0);
   format.setCellPadding(4 * text_scale_);
@@ -325,12 +343,15 @@ void DocumentFiller::InsertTable(QTextCursor& cursor, const TextModel& model, st
       // In the order of the document: a right-to-left row from its last cell.
       const int c = row.rtl && cells > 1 ? cells - 1 - k : k;
       const TableCell& cell = row.cells[static_cast<std::size_t>(c)];
-      const QTextTableCell qt_cell = table->cellAt(r, column_of(row, c));
+      QTextTableCell qt_cell = table->cellAt(r, column_of(row, c));
+      qt_cell.setFormat(
+          CellFormat(qt_cell, row, c,
+                     r + 1 < row_count ? &rows[first + static_cast<std::size_t>(r + 1)] : nullptr));
       QTextCursor in_cell = qt_cell.firstCursorPosition();
       const int from = c == 0 ? row.first_paragraph
                               : row.cells[static_cast<std::size_t>(c - 1)].last_paragraph + 1;
       for (int p = from; p <= cell.last_paragraph; ++p) {
-        InsertParagraph(in_cell, model, p, p == from);
+        InsertParagraph(in_cell, model, p, p == from, true);
         ++filled_;
       }
     }

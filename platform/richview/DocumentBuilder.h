@@ -4,6 +4,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 #include <memory>
 #include <vector>
 
@@ -39,8 +40,12 @@ class DocumentFiller {
 
  private:
   void InsertRun(QTextCursor& cursor, const TextModel& model, const TextRun& run);
-  // in_open_block: the paragraph takes the block the cursor is in instead of a new one.
-  void InsertParagraph(QTextCursor& cursor, const TextModel& model, int index, bool in_open_block);
+  // in_open_block: the paragraph takes the block the cursor is in instead of a new one; in_cell:
+  // that block is a table cell's first, whose character format is the cell's too.
+  void InsertParagraph(QTextCursor& cursor, const TextModel& model, int index, bool in_open_block,
+                       bool in_cell);
+  QTextTableCellFormat CellFormat(const QTextTableCell& qt_cell, const TableRow& row, int c,
+                                  const TableRow* below) const;
   // Rows [first, end) of the model's, as one table at the cursor; the cursor ends in the block
   // after it.
   void InsertTable(QTextCursor& cursor, const TextModel& model, std::size_t first, std::size_t end);

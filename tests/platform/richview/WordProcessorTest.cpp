@@ -373,7 +373,12 @@ TEST_F(WordProcessor, TablesAreLaidOutInTheRowsReadingOrderAndKeepTheTextsPositi
   // Right to left: the row's first cell on the right, with a border drawn.
   EXPECT_GT(CharacterRect(starts[0]).left(), CharacterRect(starts[1]).right());
   EXPECT_GT(CharacterRect(starts[1]).left(), CharacterRect(starts[2]).right());
-  EXPECT_GT(chronology->format().border(), 0);
+  // The sides the document draws: every cell of the first row has its top.
+  for (int column = 0; column < 3; ++column) {
+    const QTextTableCellFormat top = chronology->cellAt(0, column).format().toTableCellFormat();
+    EXPECT_GT(top.topBorder(), 0) << column;
+    EXPECT_GT(top.rightBorder(), 0) << column;
+  }
   // \trql: on the left, as the word processor places the row, right to left as it reads.
   EXPECT_LT(CharacterRect(starts[0]).right(), edit_->viewport()->width() / 2);
 
@@ -392,7 +397,10 @@ TEST_F(WordProcessor, TablesAreLaidOutInTheRowsReadingOrderAndKeepTheTextsPositi
   QTextCursor verse_cursor(edit_->document());
   verse_cursor.setPosition(DocumentPosition(first_half));
   ASSERT_NE(verse_cursor.currentTable(), nullptr);
-  EXPECT_EQ(verse_cursor.currentTable()->format().border(), 0) << "verse is set without rules";
+  const QTextTableCellFormat verse =
+      verse_cursor.currentTable()->cellAt(0, 0).format().toTableCellFormat();
+  EXPECT_EQ(verse.topBorder() + verse.bottomBorder() + verse.leftBorder() + verse.rightBorder(), 0)
+      << "verse is set without rules";
   // The paragraph after the tables is outside them.
   QTextCursor after(edit_->document());
   after.setPosition(
@@ -488,6 +496,36 @@ TEST(PictureObjectFormat, APictureOverFiftyMegapixelsIsAFrameAndIsNeverDecoded) 
   metafile.width_twips = 1440;
   metafile.height_twips = 720;
   EXPECT_TRUE(PictureObject::IsPlaceholder(PictureObject::Format(metafile, {}, 1.0)));
+}
+
+TEST(TableCells, MergedCellsShowAsOneWithNoSideBetweenThem) {
+  TextModel model;
+  // Left to right: a and b merged across, a over c merged down; every side ruled.
+  const QByteArray rtf =
+      "{\\rtf1 x\\par"
+      "\\trowd\\ltrrow\\clbrdrt\\clbrdrl\\clbrdrb\\clbrdrr\\cellx1000"
+      "\\clmrg\\clbrdrt\\clbrdrl\\clbrdrb\\clbrdrr\\cellx2000"
+      "\\pard\\intbl a\\cell\\cell\\row"
+      "\\trowd\\ltrrow\\clvmrg\\clbrdrt\\clbrdrl\\clbrdrb\\clbrdrr\\cellx1000"
+      "\\clbrdrt\\clbrdrl\\clbrdrb\\clbrdrr\\cellx2000"
+      "\\pard\\intbl \\cell d\\cell\\row\\pard y}";
+  RtfReader::Read(rtf.constData(), static_cast<std::size_t>(rtf.size()), model);
+  const std::unique_ptr<QTextDocument> doc = BuildTextDocument(model);
+  QTextCursor at(doc.get());
+  at.setPosition(model.ToDocumentPosition(static_cast<int>(model.Text().find(u'a'))));
+  QTextTable* table = at.currentTable();
+  ASSERT_NE(table, nullptr);
+  const auto cell = [table](int r, int c) {
+    return table->cellAt(r, c).format().toTableCellFormat();
+  };
+  EXPECT_EQ(cell(0, 0).rightBorder(), 0) << "a joins b";
+  EXPECT_EQ(cell(0, 1).leftBorder(), 0);
+  EXPECT_GT(cell(0, 0).leftBorder(), 0);
+  EXPECT_GT(cell(0, 1).rightBorder(), 0);
+  EXPECT_EQ(cell(0, 0).bottomBorder(), 0) << "a joins the cell below";
+  EXPECT_EQ(cell(1, 0).topBorder(), 0);
+  EXPECT_GT(cell(0, 1).bottomBorder(), 0);
+  EXPECT_GT(cell(1, 1).topBorder(), 0);
 }
 
 TEST(UnderlineKinds, AreDrawnAsTheToolkitCanAndCopiedByName) {
