@@ -1,9 +1,10 @@
 // A publisher's road per manuscript format: one small source with a picture, a table, a list, a
 // link, italic and a note, written at test time as .docx, .odt, .epub, .html and .md (and a plain
 // text), goes through bookkit new as one book; each chapter holds what its manuscript held, read
-// back by the reader's own text dump and from the RTF's control words. The check then names a
-// picture the chapter lost, a whole-book manuscript becomes a chapter per heading, and the
-// characters outside Windows-1256 and a tab stay.
+// back by the reader's own text dump and from the RTF's control words. A web page written by hand
+// gives its notes as a list closing the page. The check then names a picture the chapter lost, a
+// whole-book manuscript becomes a chapter per heading, and the characters outside Windows-1256 and
+// a tab stay.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -86,6 +87,19 @@ struct Road {
 
 void PrintTo(const Road& r, std::ostream* os) { *os << r.format; }
 
+// A web page written by hand, its note as many pages write one: a numbered link to an item of a
+// list closing the page, with a way back. A list item of its text holds an id too, which pandoc
+// reads as a division inside the item.
+const char kHandNotes[] =
+    "<!DOCTYPE html>\n<html lang=\"ar\" dir=\"rtl\"><head><meta charset=\"utf-8\">"
+    "<title>x</title></head><body>\n<h1>حواشي اليد</h1>\n"
+    "<p>كان الورق أرخص من الرق وأخف من البردي.<a href=\"#n1\" id=\"r1\"><sup>1</sup></a></p>\n"
+    "<ul><li id=\"kept\"><p>item words kept</p></li></ul>\n"
+    "<p>alpha bravo charlie delta echo foxtrot golf hotel india juliett kilo lima mike november "
+    "oscar papa quebec romeo sierra tango uniform victor whiskey xray</p>\n"
+    "<hr>\n<ol><li id=\"n1\"><p>عن كتاب Paper before Print في تاريخ الصناعة. "
+    "<a href=\"#r1\">↩</a></p></li></ol>\n</body></html>\n";
+
 const Road kRoads[] = {
     {"docx", "طريق docx", true, true},  {"odt", "طريق odt", true, true},
     {"epub", "طريق epub", true, false}, {"html", "طريق html", true, false},
@@ -129,6 +143,9 @@ class RoadBook : public testing::Environment {
       if (format == u"epub") args << QStringLiteral("--metadata") << QStringLiteral("title=road");
       made &= Execute(QStringLiteral("pandoc"), args, ms).exit_code == 0;
     }
+    // The hand-written notes come last, a chapter of their own.
+    WriteBytes(ms + QStringLiteral("/notes.html"), kHandNotes);
+    files << QStringLiteral("notes.html");
     book = dir->filePath(QStringLiteral("book"));
     result = Kit(QStringList{QStringLiteral("new"), book} + kNames + files, ms);
   }
@@ -272,6 +289,28 @@ TEST(BookkitRoadCheck, PassesTheBookAndNamesAPictureItLost) {
   EXPECT_TRUE(
       accepted.out.contains(QStringLiteral("RTF/TRIAL1.rtf: not shown: 1 of 1 picture "
                                            "lost in the conversion of road.docx")));
+}
+
+// The chapter after the roads' own.
+QString HandNotesChapter() {
+  return kBook->book + QStringLiteral("/RTF/TRIAL%1.rtf").arg(std::size(kRoads) + 1);
+}
+
+TEST(BookkitRoadNotes, AHandWrittenNoteBecomesTheChaptersNote) {
+  ASSERT_EQ(kBook->result.exit_code, 0) << kBook->result.err.toStdString();
+  const QString text = Text(HandNotesChapter());
+  const QByteArray rtf = ReadAll(HandNotesChapter());
+  EXPECT_EQ(rtf.count("{\\*\\footnote"), 1) << "one note, the chapter's own";
+  // The reader's dump gives the notes after the text; the list item with an id keeps its words.
+  const qsizetype note = text.indexOf(QStringLiteral("Paper before Print"));
+  const qsizetype kept = text.indexOf(QStringLiteral("item words kept"));
+  EXPECT_GE(kept, 0) << text.toStdString();
+  EXPECT_GT(note, text.indexOf(QStringLiteral("whiskey xray"))) << text.toStdString();
+  // Neither the way back nor the page's own list of notes is left in the text.
+  EXPECT_FALSE(text.contains(QStringLiteral("↩"))) << text.toStdString();
+  EXPECT_EQ(text.count(QStringLiteral("Paper before Print")), 1) << text.toStdString();
+  EXPECT_TRUE(ReadAll(kBook->book + QStringLiteral("/manuscript.ini"))
+                  .contains("source = notes.html\npictures = 0\ntables = 0\nnotes = 1\n"));
 }
 
 struct Split {

@@ -174,9 +174,60 @@ def _is_note_list(node):
         "footnotes" in _classes(node) or _attributes(node).get("role") == "doc-endnotes")
 
 
+def _local_target(node):
+    """The id a link points at within the document ("#id"), or None."""
+    if node.get("t") != "Link":
+        return None
+    target = node["c"][2][0]
+    return target[1:] if target.startswith("#") and len(target) > 1 else None
+
+
+def _item_note(item):
+    """The id and blocks of a list item written as one division with an id, or None."""
+    if len(item) == 1 and item[0].get("t") == "Div" and item[0]["c"][0][0]:
+        return item[0]["c"][0][0], item[0]["c"][1]
+    return None
+
+
+def _closing_lists(blocks, targets, found):
+    """Gathers into `found` the numbered lists that close the document (behind nothing but a
+    rule or empty blocks) whose every item is a division with an id some link points at: the
+    notes of a page written by hand, `<li id="n1">` answering `<a href="#n1">`."""
+    for block in reversed(blocks):
+        kind = block.get("t")
+        if kind == "OrderedList":
+            items = [_item_note(item) for item in block["c"][1]]
+            if not items or any(i is None or i[0] not in targets for i in items):
+                return
+            found.append(block)
+        elif kind == "Div" and _is_note_list(block):
+            continue
+        elif kind == "Div":
+            _closing_lists(block["c"][1], targets, found)
+            return
+        elif not is_empty(block):
+            return
+
+
+def _without(blocks, dropped):
+    """The blocks without those in `dropped` (by identity) and the rule just before each."""
+    out = []
+    for block in blocks:
+        if any(block is d for d in dropped):
+            if out and out[-1].get("t") == "HorizontalRule":
+                out.pop()
+            continue
+        if block.get("t") == "Div":
+            block["c"][1] = _without(block["c"][1], dropped)
+        out.append(block)
+    return out
+
+
 def gather_notes(blocks):
     """Notes written as a web page writes them (a numbered reference linking to a list at the
-    end of the document) become the document's own notes, each where its reference was."""
+    end of the document) become the document's own notes, each where its reference was. The
+    list is the one pandoc's writers mark as the notes, or one closing the document whose items
+    the references point at; the way back from each note to its reference goes."""
     notes = {}
 
     def collect(node):
@@ -185,33 +236,80 @@ def gather_notes(blocks):
 
     lists = []
     _walk(blocks, lambda node: lists.append(node) if _is_note_list(node) else None)
-    if not lists:
-        return blocks
     for found in lists:
         _walk(found["c"][1], collect)
-    # The way back from a note to its reference goes.
-    for body in notes.values():
-        _drop_inlines(body, lambda n: n.get("t") == "Link" and (
-            "footnote-back" in _classes(n) or _attributes(n).get("role") == "doc-backlink"))
+    targets = set()
+    _walk(blocks, lambda node: targets.add(_local_target(node)) if node["t"] == "Link" else None)
+    closing = []
+    _closing_lists(blocks, targets - set(notes), closing)
+    for found in closing:
+        for item in found["c"][1]:
+            key, body = _item_note(item)
+            notes[key] = body
+    if not notes:
+        return blocks
 
     def is_reference(node):
-        return (node.get("t") == "Link" and node["c"][2][0].startswith("#") and
-                node["c"][2][0][1:] in notes)
+        return _local_target(node) in notes
+
+    # The ids of the references, which a hand-written note's way back points at.
+    references = set()
+    _walk(blocks, lambda node: references.add(node["c"][0][0])
+          if is_reference(node) and node["c"][0][0] else None)
+    for body in notes.values():
+        _drop_inlines(body, lambda n: n.get("t") == "Link" and (
+            "footnote-back" in _classes(n) or _attributes(n).get("role") == "doc-backlink" or
+            _local_target(n) in references))
+        _trim_end(body)
 
     def replace(node):
         if isinstance(node, list):
             for at, item in enumerate(node):
                 if isinstance(item, dict) and is_reference(item):
-                    node[at] = {"t": "Note", "c": notes[item["c"][2][0][1:]]}
+                    node[at] = {"t": "Note", "c": notes[_local_target(item)]}
                 else:
                     replace(item)
         elif isinstance(node, dict):
             for value in node.values():
                 replace(value)
 
-    kept = [b for b in blocks if not _is_note_list(b)]
+    kept = _without([b for b in blocks if not _is_note_list(b)], closing)
     replace(kept)
     return kept
+
+
+def _trim_end(blocks):
+    """Takes the spaces off the end of a note's last paragraph, left where its way back was."""
+    if blocks and blocks[-1].get("t") in ("Para", "Plain"):
+        inlines = blocks[-1]["c"]
+        while inlines and inlines[-1].get("t") in ("Space", "SoftBreak"):
+            inlines.pop()
+
+
+def open_list_items(node):
+    """Every division inside a list item opened into its blocks: LibreOffice drops the text of
+    a list item that holds a section, which is what a division with an id becomes."""
+    if isinstance(node, dict):
+        if node.get("t") in ("BulletList", "OrderedList"):
+            items = node["c"] if node["t"] == "BulletList" else node["c"][1]
+            for at, item in enumerate(items):
+                items[at] = _opened(item)
+        for value in node.values():
+            open_list_items(value)
+    elif isinstance(node, list):
+        for item in node:
+            open_list_items(item)
+    return node
+
+
+def _opened(blocks):
+    out = []
+    for block in blocks:
+        if block.get("t") == "Div":
+            out.extend(_opened(block["c"][1]))
+        else:
+            out.append(block)
+    return out
 
 
 def _drop_inlines(node, unwanted):
@@ -453,6 +551,7 @@ class Manuscript:
         except ValueError:
             raise KitError(f"{self.path}: pandoc gave no document for it") from None
         blocks = unwrap_sections(gather_notes(doc["blocks"]))
+        open_list_items(blocks)
         self._own_pictures(blocks)
         restore_tabs(blocks)
         return blocks, doc.get("pandoc-api-version")
