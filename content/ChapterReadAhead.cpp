@@ -60,8 +60,14 @@ ChapterReadAhead::ChapterReadAhead(int first, int last, bool rtl, qsizetype max_
   workers = std::min(workers, chapters - 1);
   for (int i = 0; i < workers; ++i) {
     try {
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        ++alive_;
+      }
       workers_.emplace_back(&ChapterReadAhead::Work, this);
     } catch (const std::system_error&) {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      --alive_;
       // Fewer threads than asked for; with none at all the taker prepares every chapter itself.
       break;
     }
@@ -153,9 +159,28 @@ ChapterReadAhead::Prepared ChapterReadAhead::Prepare(int n) const {
 void ChapterReadAhead::Work() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return stop_ || next_start_ > last_ || Room(next_start_); });
-    // Nothing left to start: the worker ends now rather than at the end of the pass.
-    if (stop_ || next_start_ > last_) return;
+    changed_.wait(lock, [this] {
+      return stop_ || !dropped_models_.empty() || !dropped_bytes_.empty() || next_start_ > last_ ||
+             Room(next_start_);
+    });
+    const bool nothing_dropped = dropped_models_.empty() && dropped_bytes_.empty();
+    // Nothing left to start or to free: the worker ends now rather than at the end of the pass,
+    // and the taker frees what it drops from then on.
+    if (stop_ || (next_start_ > last_ && nothing_dropped)) {
+      --alive_;
+      return;
+    }
+    if (!dropped_models_.empty() || !dropped_bytes_.empty()) {
+      std::vector<platform::TextModel> models;
+      std::vector<QByteArray> bytes;
+      models.swap(dropped_models_);
+      bytes.swap(dropped_bytes_);
+      lock.unlock();
+      models.clear();
+      bytes.clear();
+      lock.lock();
+      continue;
+    }
     const int n = next_start_++;
     const std::size_t i = Index(n);
     held_[i] = Estimate(n);
@@ -163,7 +188,7 @@ void ChapterReadAhead::Work() {
     // Room for one more still: another worker may start it. (Each change wakes one worker, not
     // all of them, so that the taker pays for no crowd.)
     if (next_start_ > last_)
-      changed_.notify_all();  // the others end
+      changed_.notify_all();  // the idle ones end
     else if (Room(next_start_))
       changed_.notify_one();
     lock.unlock();
@@ -228,6 +253,14 @@ void ChapterReadAhead::Replace(const Make& make) {
   }
   // The name is the new file's: the old one goes unwritten.
   owed_file_.reset();
+  if (!owed_bytes_.isEmpty()) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (alive_ > 0) {
+      dropped_bytes_.push_back(std::move(owed_bytes_));
+      lock.unlock();
+      changed_.notify_one();
+    }
+  }
   owed_bytes_ = QByteArray();
 }
 
@@ -240,6 +273,16 @@ void ChapterReadAhead::Settle() noexcept {
   }
   owed_file_.reset();
   owed_bytes_ = QByteArray();
+}
+
+void ChapterReadAhead::Drop(platform::TextModel&& model) {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    // No worker left: the model stays with the caller, to be freed there.
+    if (alive_ == 0) return;
+    dropped_models_.push_back(std::move(model));
+  }
+  changed_.notify_one();
 }
 
 void ChapterReadAhead::Finish() {

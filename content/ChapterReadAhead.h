@@ -59,6 +59,10 @@ class ChapterReadAhead {
   bool Take(int n, platform::TextModel& model, const std::function<void()>& waiting = {},
             std::chrono::milliseconds every = std::chrono::milliseconds(30));
 
+  // Frees a model the taker is done with on a worker, with the bytes of the chapters whose files
+  // were replaced unwritten, so that the taker's thread pays nothing for either.
+  void Drop(platform::TextModel&& model);
+
   // Ends the pass's writing: the last chapter taken gets the bytes its file is owed. Throws
   // Exception("Stream write error") as the writing of its blocks would (the file removed).
   void Finish();
@@ -116,6 +120,10 @@ class ChapterReadAhead {
   // that nobody has started, the last one taken, what each chapter
   // started and not taken holds (an estimate until it is prepared) and their sum.
   bool first_claimed_ = false;
+  // The workers still running; what the taker dropped, for the next worker that wakes to free.
+  int alive_ = 0;
+  std::vector<platform::TextModel> dropped_models_;
+  std::vector<QByteArray> dropped_bytes_;
   int next_start_;
   int taken_;
   std::vector<qsizetype> held_;

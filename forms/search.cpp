@@ -180,11 +180,14 @@ void Tsearchf::Search() {
   for (int n = 1; n <= chapters && hits < kMaxHits && !stopped; ++n) {
     platform::TextModel chapter;
     // A stop asked for while the chapter is awaited takes effect once it has been searched.
-    if (ahead.Take(
-            n, chapter, [&] { breathe(n - 1); }, kBreath))
-      RichEdit1->Lines()->LoadFromModel(std::move(chapter));
-    else
+    const auto waiting = [&] { breathe(n - 1); };
+    if (ahead.Take(n, chapter, waiting, kBreath)) {
+      RichEdit1->Lines()->ExchangeModel(chapter);
+      // The chapter searched before is freed on a worker.
+      ahead.Drop(std::move(chapter));
+    } else {
       RichEdit1->Lines()->LoadFromFile(content::ChapterFile());
+    }
     RichEdit1->SetSelStart(0);
     RichEdit1->SetSelLength(0);
     // Chapters past the title table take their title straight from the data window.

@@ -423,6 +423,12 @@ void TRichEditLines::LoadFromModel(TextModel&& model) {
   Replaced();
 }
 
+void TRichEditLines::ExchangeModel(TextModel& model) {
+  owner_->impl()->StopStream();
+  std::swap(owner_->impl()->model, model);
+  Replaced();
+}
+
 void TRichEditLines::Replaced() {
   TRichEdit::Impl* impl = owner_->impl();
   impl->ResetSelection();

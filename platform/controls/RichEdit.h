@@ -34,6 +34,9 @@ class TRichEditLines {
   void LoadFromBytes(const QByteArray& bytes);
   // The same for a model read elsewhere (on another thread, for instance); the view takes it.
   void LoadFromModel(TextModel&& model);
+  // The same, and model receives what the view held, so that the caller chooses where (on what
+  // thread) the old content is freed.
+  void ExchangeModel(TextModel& model);
   // Between these, loads and selections change a shown view without painting it; the end
   // paints what they left, so that a chapter opened at a place shows that place in its first
   // frame. They nest.
