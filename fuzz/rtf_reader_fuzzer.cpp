@@ -1,74 +1,59 @@
 // Feeds any bytes to the RTF reader (and to the plain-text reader) and checks the model it
-// builds: whatever the input, paragraphs tile the text with CR LF between them, runs lie inside
-// paragraphs, and positions map to the Qt document and back.
+// builds against ModelInvariants.h: paragraphs tile the text with CR LF between them, runs lie
+// inside paragraphs, pictures, table rows, links, bookmarks and notes lie where the text has
+// them, and positions map to the Qt document and back. The same bytes are then read a slice at
+// a time, as a view reads a long document, of a slice length the last byte chooses: each
+// model on the way must hold the same rules, and the last must be the whole read's.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <utility>
 
+#include "fuzz/ModelInvariants.h"
+#include "platform/richtext/DocumentStream.h"
 #include "platform/richtext/PlainTextReader.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/TextModel.h"
 
 namespace {
 
-void Check(bool ok) {
-  if (!ok) std::abort();
+void Fail(const char* what, const char* broken) {
+  std::fprintf(stderr, "%s: %s\n", what, broken);
+  std::abort();
 }
 
-void CheckModel(const platform::TextModel& m) {
-  const std::u16string& text = m.Text();
-  const auto& paragraphs = m.Paragraphs();
-  Check(paragraphs.size() > 0);
-  int at = 0;
-  for (std::size_t i = 0; i < paragraphs.size(); ++i) {
-    const platform::Paragraph& p = paragraphs[i];
-    Check(p.start == at && p.length >= 0);
-    Check(p.format >= 0 && static_cast<std::size_t>(p.format) < m.ParagraphFormats().size());
-    for (int k = p.start; k < p.start + p.length; ++k) Check(text[k] != u'\r' && text[k] != u'\n');
-    at = p.start + p.length;
-    if (i + 1 < paragraphs.size()) {
-      Check(at + 2 <= m.Length() && text[at] == u'\r' && text[at + 1] == u'\n');
-      at += 2;
-    }
-  }
-  Check(at == m.Length());
-  int covered = 0;
-  for (const platform::TextRun& r : m.Runs()) {
-    Check(r.length > 0 && r.format >= 0 &&
-          static_cast<std::size_t>(r.format) < m.CharFormats().size());
-    const platform::Paragraph& p = paragraphs[static_cast<std::size_t>(m.ParagraphAt(r.start))];
-    Check(r.start >= p.start && r.start + r.length <= p.start + p.length);
-    covered += r.length;
-  }
-  Check(covered + 2 * static_cast<int>(paragraphs.size() - 1) == m.Length());
-  for (int pos = 0; pos <= m.Length(); pos += 1 + m.Length() / 64) {
-    const int doc = m.ToDocumentPosition(pos);
-    const int back = m.FromDocumentPosition(doc);
-    Check(back <= pos && pos - back <= 1);
-  }
-  // A note's mark and its own number are digits of the text, the number after the mark.
-  for (const platform::NoteLink& n : m.NoteLinks()) {
-    for (const auto [start, length] :
-         {std::pair{n.mark, n.mark_length}, std::pair{n.note, n.note_length}}) {
-      if (start < 0) continue;
-      Check(length > 0 && start + length <= m.Length());
-      for (int k = start; k < start + length; ++k) Check(text[k] >= u'0' && text[k] <= u'9');
-    }
-    if (n.mark >= 0 && n.note >= 0) Check(n.note > n.mark);
-  }
+void CheckModel(const platform::TextModel& m, const char* what) {
+  if (const char* broken = platform::invariants::BrokenInvariant(m)) Fail(what, broken);
+}
+
+// Reads data a slice at a time and compares the end with whole.
+void CheckStreamed(const char* data, std::size_t size, bool rtl, int slice,
+                   const platform::TextModel& whole) {
+  platform::TextModel model;
+  platform::DocumentStream stream(data, size, rtl, model);
+  // The models on the way are checked at steps 1, 2, 4, 8..., so a long read stays linear.
+  for (int step = 1; !stream.ReadUntil(model.Length() + slice); ++step)
+    if ((step & (step - 1)) == 0) CheckModel(model, "a model read in part");
+  CheckModel(model, "a model read in slices");
+  if (const char* differs = platform::invariants::Difference(whole, model))
+    Fail("read in slices and read whole, the models differ in", differs);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const char* bytes = reinterpret_cast<const char*>(data);
+  const int slice = size > 0 ? 1 + data[size - 1] % 128 : 1;
   platform::TextModel model;
   platform::RtfReader::Read(bytes, size, model);
-  CheckModel(model);
+  CheckModel(model, "the RTF reader's model");
+  if (platform::RtfReader::LooksLikeRtf(bytes, size))
+    CheckStreamed(bytes, size, false, slice, model);
   if (size > 0 && (data[0] & 1)) {
     platform::PlainTextReader::Read(bytes, size, true, model);
-    CheckModel(model);
+    CheckModel(model, "the plain-text reader's model");
+    if (!platform::RtfReader::LooksLikeRtf(bytes, size))
+      CheckStreamed(bytes, size, true, slice, model);
   }
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/ModelInvariants.h"
 #include "platform/richtext/DocumentLoader.h"
 #include "platform/richtext/DocumentStream.h"
 #include "platform/richtext/TextModel.h"
@@ -82,6 +83,9 @@ TEST_P(SlicedReading, GivesTheWholeModelAndNeverChangesWhatASliceSettled) {
     EXPECT_EQ(SettledPart(model).paragraphs, SettledPart(whole).paragraphs);
     EXPECT_EQ(model.Paragraphs().back().format, whole.Paragraphs().back().format);
     EXPECT_EQ(model.Runs().size(), whole.Runs().size());
+    // The rest of the model too: pictures, table rows, links, bookmarks, notes.
+    const char* differs = platform::invariants::Difference(whole, model);
+    EXPECT_TRUE(differs == nullptr) << "the models differ in " << differs;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/ModelInvariants.h"
 #include "platform/richtext/DocumentLoader.h"
 #include "platform/richtext/RtfKeywords.h"
 #include "platform/richtext/RtfReader.h"
@@ -132,9 +133,11 @@ TEST_P(WordProcessorFile, YieldsTheTextOfItsSource) {
 INSTANTIATE_TEST_SUITE_P(LibreOffice, WordProcessorFile,
                          testing::Values("lo_arabic_note", "lo_table_note"));
 
-// Whatever the input: paragraphs tile the text with CR LF between them and nowhere else, and
-// runs lie inside paragraphs.
+// Whatever the input: paragraphs tile the text with CR LF between them and nowhere else, runs
+// lie inside paragraphs, and the rest of the model keeps the rules the fuzzer checks.
 void ExpectWellFormed(const TextModel& m, const QString& what) {
+  const char* broken = platform::invariants::BrokenInvariant(m);
+  ASSERT_TRUE(broken == nullptr) << what.toStdString() << ": " << broken;
   const std::u16string& text = m.Text();
   int at = 0;
   const auto& paragraphs = m.Paragraphs();
