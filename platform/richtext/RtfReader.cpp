@@ -502,6 +502,8 @@ bool RtfReader::OnDestination(const RtfKeyword& k) {
             notes_model_.AddParagraphFormat(Placed(notes_.last_para, notes_)));
       }
       g.sink = Sink::kNotes;
+      // A note anchored in a link's text is no part of the link, which is the main text's.
+      g.chr.link = -1;
       ++notes_seen_;
       return true;
     default:
