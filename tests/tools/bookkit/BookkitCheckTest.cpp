@@ -309,6 +309,13 @@ const Fault kFaults[] = {
        ::mkfifo(QFile::encodeName(At(b, "manuscript.ini")).constData(), 0600);
      },
      {QStringLiteral("manuscript.ini: is a named pipe; the kit reads only regular files")}},
+    // A record counts the words of each chapter, or of all a file's chapters at once.
+    {"ManuscriptRecordCountingTheWordsOfTooFewChapters",
+     [](const QString& b) {
+       WriteBytes(At(b, "manuscript.ini"), "[1-3]\nsource = book.md\nwords = 120 80\n");
+     },
+     {QStringLiteral("manuscript.ini: cannot be read as the kit's record of the manuscript ([1-3] "
+                     "counts the words of 2 chapters, not 3 or all at once)")}},
 };
 
 class BookkitCheckFaultTest : public testing::TestWithParam<Fault> {};

@@ -313,6 +313,30 @@ TEST(BookkitRoadNotes, AHandWrittenNoteBecomesTheChaptersNote) {
                   .contains("source = notes.html\npictures = 0\ntables = 0\nnotes = 1\n"));
 }
 
+// The chapter's words against the manuscript's: 45 words (the note's 8 among them), and the
+// reader's text of the chapter holds one more, the note's number. Without the paragraph of 24
+// words the chapter is 23 short, past what the check lets pass.
+TEST(BookkitRoadNotes, TheCheckNamesTheWordsAChapterLacks) {
+  ASSERT_EQ(kBook->result.exit_code, 0) << kBook->result.err.toStdString();
+  EXPECT_TRUE(
+      ReadAll(kBook->book + QStringLiteral("/manuscript.ini")).contains("source = notes.html\n"))
+      << "the record of the manuscript";
+  const QByteArray original = ReadAll(HandNotesChapter());
+  const qsizetype from = original.indexOf("alpha bravo");
+  const qsizetype to = original.indexOf("whiskey xray");
+  ASSERT_TRUE(from >= 0 && to > from) << "the paragraph as one run of text";
+  QByteArray cut = original;
+  cut.remove(from, to + qstrlen("whiskey xray") - from);
+  ASSERT_TRUE(WriteBytes(HandNotesChapter(), cut));
+  const KitRun checked = Kit({QStringLiteral("check"), kBook->book});
+  ASSERT_TRUE(WriteBytes(HandNotesChapter(), original));
+  EXPECT_EQ(checked.exit_code, 1) << checked.out.toStdString();
+  EXPECT_EQ(checked.out.split(u'\n').filter(QStringLiteral(": not shown: ")),
+            QStringList{QStringLiteral("RTF/TRIAL7.rtf: not shown: 23 of 45 words lost in the "
+                                       "conversion of notes.html")})
+      << checked.out.toStdString();
+}
+
 struct Split {
   const char* name;
   const char* format;
@@ -463,6 +487,43 @@ TEST(BookkitRoadCheck, NamesWhatTheWordProcessorsFileHeldBeyondTheText) {
   EXPECT_EQ(checked.exit_code, 1);
   EXPECT_EQ(checked.out.split(u'\n', Qt::SkipEmptyParts).filter(lost), expected)
       << checked.out.toStdString();
+}
+
+// Text LibreOffice itself drops as it reads a word processor's file (a list item holding a
+// section: the item is written, its text is not) is named with the count of its words, by new as
+// it makes the book and by the check, which fails the book unless the losses are taken.
+TEST(BookkitRoadCheck, NamesTheWordsLibreOfficeDropped) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(WriteBytes(dir.filePath(QStringLiteral("dropped.html")),
+                         "<p>قبل القائمة كلام.</p><ol><li id=\"dropped\"><p>one two three four "
+                         "five six seven eight nine ten eleven twelve</p></li></ol>"
+                         "<p>بعد القائمة.</p>"));
+  ASSERT_EQ(Execute(QStringLiteral("pandoc"),
+                    {QStringLiteral("-f"), QStringLiteral("html"), QStringLiteral("dropped.html"),
+                     QStringLiteral("-o"), QStringLiteral("dropped.odt")},
+                    dir.path())
+                .exit_code,
+            0);
+  const QString book = dir.filePath(QStringLiteral("book"));
+  const KitRun made = Kit(QStringList{QStringLiteral("new"), book} + kNames +
+                              QStringList{QStringLiteral("dropped.odt")},
+                          dir.path());
+  ASSERT_EQ(made.exit_code, 0) << made.err.toStdString();
+  const QString text = Text(book + QStringLiteral("/RTF/TRIAL1.rtf"));
+  ASSERT_TRUE(text.contains(QStringLiteral("بعد القائمة.")) && !text.contains(u"twelve"))
+      << "LibreOffice keeps the text around the item and drops the item's: " << text.toStdString();
+  const QStringList expected{QStringLiteral(
+      "RTF/TRIAL1.rtf: not shown: 12 of 17 words lost in the conversion of dropped.odt")};
+  const QRegularExpression lost(QStringLiteral(": not shown: "));
+  EXPECT_EQ(made.out.split(u'\n').filter(lost), expected) << made.out.toStdString();
+  const KitRun checked = Kit({QStringLiteral("check"), book});
+  EXPECT_EQ(checked.exit_code, 1);
+  EXPECT_EQ(checked.out.split(u'\n').filter(lost), expected) << checked.out.toStdString();
+  EXPECT_TRUE(checked.out.endsWith(book + QStringLiteral(": the reader will not show all of the "
+                                                         "manuscript (1 loss); add "
+                                                         "--accept-losses to take it as it is\n")))
+      << checked.out.toStdString();
+  EXPECT_EQ(Kit({QStringLiteral("check"), book, QStringLiteral("--accept-losses")}).exit_code, 0);
 }
 
 }  // namespace

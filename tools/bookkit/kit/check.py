@@ -7,7 +7,7 @@ import subprocess
 import tempfile
 
 from . import bookinfo, buildpath, codepage, headings, losses as lossy, manuscript, pictures
-from . import runner, safeio, tools
+from . import runner, safeio, tools, words
 from .errors import KitError
 
 PICTURES = {
@@ -82,7 +82,7 @@ def losses(book_dir):
     ("shown otherwise: ...") in each chapter, with the counts, and what the conversion from
     the manuscript dropped, where the kit's record of the manuscript is there. Files the check
     refuses are passed over here: the check names them."""
-    lines, scans = [], {}
+    lines, scans, texts = [], {}, {}
     faces = lossy.installed_faces()
     folder = book_dir / "RTF"
     names = os.listdir(folder) if safeio.is_real_folder(folder) else []
@@ -95,6 +95,7 @@ def losses(book_dir):
             continue
         found = lossy.scan(data)
         scans[number] = found
+        texts[number] = data
         lines += [f"RTF/{name}: {LOST}{s}" for s in lossy.describe(found)]
         lines += [f"RTF/{name}: {OTHERWISE}{s}" for s in lossy.font_notes(found, faces)]
     if not os.path.lexists(book_dir / manuscript.RECORD):
@@ -110,6 +111,35 @@ def losses(book_dir):
                 after.add(lossy.totals(scans[n]))
         where = f"RTF/TRIAL{first}.rtf" + (f" to TRIAL{last}.rtf" if last > first else "")
         lines += [f"{where}: {LOST}{s}" for s in lossy.compare(before, after, source)]
+        if before.words is not None:
+            lines += _lost_words(before.words, first, last, source, texts)
+    return lines
+
+
+def _lost_words(counted, first, last, source, chapters):
+    """The lines for text a conversion dropped: the words of each chapter (or of the file's
+    chapters together, where they were counted so) against the words the reader's own RTF
+    reader finds in them. A chapter missing, or one the reader cannot read, is named by the
+    check itself."""
+    numbers = list(range(first, last + 1))
+    groups = [[n] for n in numbers] if len(counted) == len(numbers) else [numbers]
+    lines = []
+    with tempfile.TemporaryDirectory(prefix="bookkit-words-") as scratch:
+        for before, group in zip(counted, groups):
+            if any(n not in chapters for n in group):
+                continue
+            after = 0
+            for n in group:
+                result = reader_text(chapters[n], pathlib.Path(scratch) / f"TRIAL{n}.rtf")
+                if result.returncode != 0:
+                    break
+                after += words.count(result.stdout.decode("utf-8", "replace"))
+            else:
+                missing = words.shortfall(before, after)
+                if missing:
+                    where = f"RTF/TRIAL{group[0]}.rtf" + (
+                        f" to TRIAL{group[-1]}.rtf" if len(group) > 1 else "")
+                    lines.append(f"{where}: {LOST}{lossy.lost_words(missing, before, source)}")
     return lines
 
 
@@ -247,8 +277,18 @@ def check_chapters(book_dir, report, chapters, titles):
         _check_chapters(book_dir, report, chapters, titles, pathlib.Path(scratch))
 
 
+def reader_text(data, copy):
+    """The reader's own text dump (rtftext) of a chapter's bytes, run on a copy of them at
+    `copy`: it reads the bytes the check has read, never the folder's entry again."""
+    copy.write_bytes(data)
+    try:
+        return subprocess.run([str(tools.rtftext()), str(copy)], stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=runner.SECONDS)
+    finally:
+        copy.unlink()
+
+
 def _check_chapters(book_dir, report, chapters, titles, scratch):
-    dump = None
     for n in sorted(chapters):
         path = chapters[n]
         name = f"RTF/{path.name}"
@@ -259,14 +299,7 @@ def _check_chapters(book_dir, report, chapters, titles, scratch):
             report.add(name, "is not RTF (it does not begin with {\\rtf); the reader cannot read "
                        "it as a chapter")
             continue
-        if dump is None:
-            dump = str(tools.rtftext())
-        # The text dump reads the bytes the check has read, never the folder's entry again.
-        copy = scratch / path.name
-        copy.write_bytes(data)
-        result = subprocess.run([dump, str(copy)], stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, timeout=runner.SECONDS)
-        copy.unlink()
+        result = reader_text(data, scratch / path.name)
         if result.returncode != 0:
             message = result.stderr.decode("utf-8", "replace").strip().removeprefix("rtftext: ")
             report.add(name, f"the reader cannot read it: {message}")

@@ -14,7 +14,7 @@ import urllib.parse
 import zipfile
 import zlib
 
-from . import rtfsplit, runner, safeio, tools
+from . import rtfsplit, runner, safeio, tools, words
 from .errors import KitError
 
 # The reader each extension goes through; None: read here (plain text) or copied (RTF).
@@ -46,7 +46,9 @@ class Chapter:
 class Counts:
     """What a manuscript holds, counted before its conversion and compared with its chapters:
     what the reader shows (FIELDS), and what a word processor's file holds beyond it (LEFT_OUT),
-    which the reader does not show but the check names where it is."""
+    which the reader does not show but the check names where it is. `words` is the number of
+    words of each chapter, or one number for all the chapters of a word processor's file (it is
+    cut after LibreOffice has read it); None where nothing counted them."""
 
     FIELDS = ("pictures", "tables", "notes", "page_breaks")
     LEFT_OUT = ("text_boxes", "shapes", "equations", "objects", "fields")
@@ -54,6 +56,7 @@ class Counts:
     def __init__(self, pictures=0, tables=0, notes=0, page_breaks=0, **left_out):
         self.pictures, self.tables, self.notes = pictures, tables, notes
         self.page_breaks = page_breaks
+        self.words = None
         for f in self.LEFT_OUT:
             setattr(self, f, left_out.get(f, 0))
 
@@ -459,7 +462,7 @@ def _xml_counts(archive, kind):
         instructions = re.findall(rb'fldCharType="begin".*?<w:instrText[^>]*>\s*([A-Za-z]*)', body,
                                   re.S) + re.findall(rb'<w:fldSimple [^>]*w:instr="\s*([A-Za-z]*)',
                                                      body)
-        return Counts(
+        counts = Counts(
             pictures=_count(rb"<pic:pic\b|<v:imagedata\b", body),
             tables=_count(rb"<w:tbl>|<w:tbl\s", body),
             notes=_count(rb"<w:footnoteReference\b|<w:endnoteReference\b", body),
@@ -471,6 +474,9 @@ def _xml_counts(archive, kind):
             fields=sum(1 for i in instructions if i.decode().upper() not in SHOWN_FIELDS),
             page_breaks=_count(rb'<w:br [^>]*w:type="page"|<w:pageBreakBefore\s*/>|'
                                rb'<w:pageBreakBefore w:val="(?:1|true|on)"', body))
+        counts.words = [words.in_docx([body, read("word/footnotes.xml"),
+                                       read("word/endnotes.xml")])]
+        return counts
     body = read("content.xml")
     formulas = sum(1 for name in archive.namelist()
                    if re.match(r"^[^/]+/content\.xml$", name) and name != "content.xml" and
@@ -480,7 +486,7 @@ def _xml_counts(archive, kind):
         body, re.S)}
     page_breaks = sum(_count(rb'<text:(?:p|h) [^>]*text:style-name="' + re.escape(name) + rb'"',
                              body) for name in breaking)
-    return Counts(
+    counts = Counts(
         pictures=_count(rb"<draw:frame\b[^>]*>\s*<draw:image\b", body),
         tables=_count(rb"<table:table\s", body),
         notes=_count(rb"<text:note\s", body),
@@ -493,6 +499,8 @@ def _xml_counts(archive, kind):
         fields=_count(rb"<text:(?:table-of-content|date|time|page-count|sequence|"
                       rb"reference-ref|bookmark-ref|chapter)[\s>/]", body),
         page_breaks=page_breaks)
+    counts.words = [words.in_odt(body)]
+    return counts
 
 
 def picture_suffix(data):
@@ -655,8 +663,9 @@ def convert(sources, split_at, work):
             plan.append((m, m.before, made / (m.copy.stem + ".rtf")))
         else:
             blocks, version = m.tree()
-            parts = []
+            parts, counted = [], []
             for number, (title, part) in enumerate(split(blocks, split_at, m.path), 1):
+                counted.append(words.in_tree(part))
                 tree = {"pandoc-api-version": version or [1, 22, 2, 1], "meta": {},
                         "blocks": part}
                 stem = f"{m.copy.stem}-{number}"
@@ -668,7 +677,9 @@ def convert(sources, split_at, work):
                 right_to_left(odt / f"{stem}.odt")
                 documents.append(odt / f"{stem}.odt")
                 parts.append((title, made / f"{stem}.rtf"))
-            plan.append((m, count_tree(blocks), parts))
+            before = count_tree(blocks)
+            before.words = counted
+            plan.append((m, before, parts))
     if documents:
         _office_to_rtf(documents, made, work)
     chapters, record = [], []

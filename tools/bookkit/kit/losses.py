@@ -300,3 +300,8 @@ def compare(before, after, source):
         if a < b:
             lost.append(f"{b - a} of {_plural(b, one, many)} lost in the conversion of {source}")
     return lost
+
+
+def lost_words(missing, before, source):
+    """The sentence for text a conversion dropped, counted in words."""
+    return f"{missing} of {_plural(before, 'word')} lost in the conversion of {source}"

@@ -23,10 +23,13 @@ def chapters(sources, split_at, work):
 
 def write_record(path, record):
     lines = ["; What each file of the manuscript held before it became chapters, counted by the",
-             "; kit: bookkit check compares the chapters with it and names what was lost."]
+             "; kit: bookkit check compares the chapters with it and names what was lost.",
+             "; words: of each chapter, or of all the file's chapters together."]
     for name, first, last, counts in record:
         lines += ["", f"[{first}-{last}]", f"source = {' '.join(name.split())}"]
         lines += [f"{f} = {getattr(counts, f)}" for f in Counts.FIELDS + Counts.LEFT_OUT]
+        if counts.words is not None:
+            lines.append(f"words = {' '.join(map(str, counts.words))}")
     path.write_text("\n".join(lines) + "\n", encoding="utf-8")
 
 
@@ -41,6 +44,11 @@ def read_record(data):
             counts = Counts(**{f: parser.getint(section, f, fallback=0) for f in Counts.FIELDS},
                             **{f: parser.getint(section, f, fallback=0)
                                for f in Counts.LEFT_OUT})
+            if parser.has_option(section, "words"):
+                counts.words = [int(n) for n in parser.get(section, "words").split()]
+                if len(counts.words) not in (1, last - first + 1) or min(counts.words) < 0:
+                    raise ValueError(f"[{section}] counts the words of {len(counts.words)} "
+                                     f"chapters, not {last - first + 1} or all at once")
             result.append((parser.get(section, "source"), first, last, counts))
         return result
     except (UnicodeDecodeError, configparser.Error, ValueError) as e:
