@@ -87,18 +87,21 @@ struct Road {
 
 void PrintTo(const Road& r, std::ostream* os) { *os << r.format; }
 
-// A web page written by hand, its note as many pages write one: a numbered link to an item of a
-// list closing the page, with a way back. A list item of its text holds an id too, which pandoc
-// reads as a division inside the item.
+// A web page written by hand, its notes as many pages write them: a numbered link to an item of
+// a list closing the page, with a way back (the second item's bare text pandoc reads as a span
+// with the id, the first's paragraph as a division). A list item of its text holds an id too,
+// which pandoc reads as a division inside the item.
 const char kHandNotes[] =
     "<!DOCTYPE html>\n<html lang=\"ar\" dir=\"rtl\"><head><meta charset=\"utf-8\">"
     "<title>x</title></head><body>\n<h1>حواشي اليد</h1>\n"
-    "<p>كان الورق أرخص من الرق وأخف من البردي.<a href=\"#n1\" id=\"r1\"><sup>1</sup></a></p>\n"
+    "<p>كان الورق أرخص من الرق وأخف من البردي.<a href=\"#n1\" id=\"r1\"><sup>1</sup></a> وكان "
+    "أغلى.<a href=\"#n2\" id=\"r2\"><sup>2</sup></a></p>\n"
     "<ul><li id=\"kept\"><p>item words kept</p></li></ul>\n"
     "<p>alpha bravo charlie delta echo foxtrot golf hotel india juliett kilo lima mike november "
     "oscar papa quebec romeo sierra tango uniform victor whiskey xray</p>\n"
     "<hr>\n<ol><li id=\"n1\"><p>عن كتاب Paper before Print في تاريخ الصناعة. "
-    "<a href=\"#r1\">↩</a></p></li></ol>\n</body></html>\n";
+    "<a href=\"#r1\">↩</a></p></li>\n<li id=\"n2\">second note words <a href=\"#r2\">↩</a></li>"
+    "</ol>\n</body></html>\n";
 
 const Road kRoads[] = {
     {"docx", "طريق docx", true, true},  {"odt", "طريق odt", true, true},
@@ -300,7 +303,7 @@ TEST(BookkitRoadNotes, AHandWrittenNoteBecomesTheChaptersNote) {
   ASSERT_EQ(kBook->result.exit_code, 0) << kBook->result.err.toStdString();
   const QString text = Text(HandNotesChapter());
   const QByteArray rtf = ReadAll(HandNotesChapter());
-  EXPECT_EQ(rtf.count("{\\*\\footnote"), 1) << "one note, the chapter's own";
+  EXPECT_EQ(rtf.count("{\\*\\footnote"), 2) << "two notes, the chapter's own";
   // The reader's dump gives the notes after the text; the list item with an id keeps its words.
   const qsizetype note = text.indexOf(QStringLiteral("Paper before Print"));
   const qsizetype kept = text.indexOf(QStringLiteral("item words kept"));
@@ -309,13 +312,14 @@ TEST(BookkitRoadNotes, AHandWrittenNoteBecomesTheChaptersNote) {
   // Neither the way back nor the page's own list of notes is left in the text.
   EXPECT_FALSE(text.contains(QStringLiteral("↩"))) << text.toStdString();
   EXPECT_EQ(text.count(QStringLiteral("Paper before Print")), 1) << text.toStdString();
+  EXPECT_GT(text.indexOf(QStringLiteral("second note words")), note) << text.toStdString();
   EXPECT_TRUE(ReadAll(kBook->book + QStringLiteral("/manuscript.ini"))
-                  .contains("source = notes.html\npictures = 0\ntables = 0\nnotes = 1\n"));
+                  .contains("source = notes.html\npictures = 0\ntables = 0\nnotes = 2\n"));
 }
 
-// The chapter's words against the manuscript's: 45 words (the note's 8 among them), and the
-// reader's text of the chapter holds one more, the note's number. Without the paragraph of 24
-// words the chapter is 23 short, past what the check lets pass.
+// The chapter's words against the manuscript's: 50 words (the notes' 11 among them), and the
+// reader's text of the chapter holds two more, the notes' numbers. Without the paragraph of 24
+// words the chapter is 22 short, past what the check lets pass.
 TEST(BookkitRoadNotes, TheCheckNamesTheWordsAChapterLacks) {
   ASSERT_EQ(kBook->result.exit_code, 0) << kBook->result.err.toStdString();
   EXPECT_TRUE(
@@ -332,7 +336,7 @@ TEST(BookkitRoadNotes, TheCheckNamesTheWordsAChapterLacks) {
   ASSERT_TRUE(WriteBytes(HandNotesChapter(), original));
   EXPECT_EQ(checked.exit_code, 1) << checked.out.toStdString();
   EXPECT_EQ(checked.out.split(u'\n').filter(QStringLiteral(": not shown: ")),
-            QStringList{QStringLiteral("RTF/TRIAL7.rtf: not shown: 23 of 45 words lost in the "
+            QStringList{QStringLiteral("RTF/TRIAL7.rtf: not shown: 22 of 50 words lost in the "
                                        "conversion of notes.html")})
       << checked.out.toStdString();
 }

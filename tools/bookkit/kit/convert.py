@@ -186,20 +186,34 @@ def _local_target(node):
 
 
 def _item_note(item):
-    """The id and blocks of a list item written as one division with an id, or None."""
-    if len(item) == 1 and item[0].get("t") == "Div" and item[0]["c"][0][0]:
-        return item[0]["c"][0][0], item[0]["c"][1]
+    """The id and blocks of a list item that carries an id, or None: pandoc reads the item's
+    blocks as one division with the id, or its bare text as one span with it."""
+    if len(item) != 1:
+        return None
+    block = item[0]
+    if block.get("t") == "Div" and block["c"][0][0]:
+        return block["c"][0][0], block["c"][1]
+    if block.get("t") in ("Plain", "Para") and len(block["c"]) == 1 and \
+            block["c"][0].get("t") == "Span" and block["c"][0]["c"][0][0]:
+        return block["c"][0]["c"][0][0], [{"t": "Para", "c": block["c"][0]["c"][1]}]
     return None
 
 
+def _items(node):
+    """The items of a list block, or None for another block."""
+    if node.get("t") == "OrderedList":
+        return node["c"][1]
+    return node["c"] if node.get("t") == "BulletList" else None
+
+
 def _closing_lists(blocks, targets, found):
-    """Gathers into `found` the numbered lists that close the document (behind nothing but a
-    rule or empty blocks) whose every item is a division with an id some link points at: the
-    notes of a page written by hand, `<li id="n1">` answering `<a href="#n1">`."""
+    """Gathers into `found` the lists that close the document (behind nothing but a rule or
+    empty blocks) whose every item carries an id some link points at: the notes of a page
+    written by hand, `<li id="n1">` answering `<a href="#n1">`."""
     for block in reversed(blocks):
         kind = block.get("t")
-        if kind == "OrderedList":
-            items = [_item_note(item) for item in block["c"][1]]
+        if _items(block) is not None:
+            items = [_item_note(item) for item in _items(block)]
             if not items or any(i is None or i[0] not in targets for i in items):
                 return
             found.append(block)
@@ -246,7 +260,7 @@ def gather_notes(blocks):
     closing = []
     _closing_lists(blocks, targets - set(notes), closing)
     for found in closing:
-        for item in found["c"][1]:
+        for item in _items(found):
             key, body = _item_note(item)
             notes[key] = body
     if not notes:
@@ -293,8 +307,8 @@ def open_list_items(node):
     """Every division inside a list item opened into its blocks: LibreOffice drops the text of
     a list item that holds a section, which is what a division with an id becomes."""
     if isinstance(node, dict):
-        if node.get("t") in ("BulletList", "OrderedList"):
-            items = node["c"] if node["t"] == "BulletList" else node["c"][1]
+        items = _items(node) if "t" in node else None
+        if items is not None:
             for at, item in enumerate(items):
                 items[at] = _opened(item)
         for value in node.values():

@@ -77,7 +77,8 @@ _ODT_APART = re.compile(rb"<draw:(frame|custom-shape|rect|ellipse|line|polyline|
                         rb"|<text:note-citation\b.*?</text:note-citation>|"
                         rb"<text:([a-z-]+-source)\b.*?</text:\2>", re.S)
 _ODT_BETWEEN = re.compile(rb"</text:p>|</text:h>|<text:s\b[^>]*>|<text:tab\b[^>]*>|"
-                          rb"<text:line-break\b[^>]*>|</table:table-cell>|<text:note-body>")
+                          rb"<text:line-break\b[^>]*>|<text:soft-page-break\b[^>]*>|"
+                          rb"</table:table-cell>|<text:note-body>")
 
 
 def in_docx(parts):
