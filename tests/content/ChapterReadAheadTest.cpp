@@ -339,6 +339,8 @@ TEST(ChapterReadAhead, ALongPassOfUnevenChaptersGivesEachAsInflatedAlone) {
       ASSERT_TRUE(OneAfterAnother(n, alone, content::kMaxChapterCopy));
       EXPECT_EQ(model.Text(), alone.Text()) << n;
       EXPECT_EQ(model.LineCount(), alone.LineCount()) << n;
+      // Freed on a worker, as the search frees each chapter it is done with.
+      ahead.Drop(std::move(model));
     }
   }
 }
