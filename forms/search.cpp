@@ -160,6 +160,7 @@ void Tsearchf::Search() {
   searching_ = true;
   stop_asked_ = false;
   using Clock = std::chrono::steady_clock;
+  const bool shown = Visible();
   const Clock::time_point started = Clock::now();
   Clock::time_point breathed = started;
   // Paints and input, once the search has run long enough; true when it is to stop.
@@ -171,7 +172,8 @@ void Tsearchf::Search() {
       Application->ProcessMessages();
       breathed = Clock::now();
     }
-    return stop_asked_ || Application->Terminated();
+    // A window closed meanwhile in any way (the close hot spot, the window manager) stops it.
+    return stop_asked_ || Application->Terminated() || (shown && !Visible());
   };
   // The chapters are inflated and read on every core, a window of them ahead of the one
   // searched; the chapter file still receives each chapter as its turn comes.
