@@ -3,7 +3,9 @@
 //   inflate of the chapter alone (zlib, to memory), beside inflate plus reading into the model;
 //   reading RTF into the model (bytes per second);
 //   a find-all of a common word, as the whole-book search runs it, and the folding of the
-//   chapter's text for finding that the first find after a load pays.
+//   chapter's text for finding that the first find after a load pays;
+//   a document position mapped back to the model inside a right-to-left table row of many
+//   cells, as a click in such a row asks for (it grows with the cells, not their square).
 // The shown and hidden views have their own program, bench_richview.
 //   QUILLMERE_BENCH_CHAPTER=FILE bench_richtext   another chapter than the book's largest
 // Beside the mean of all passes (bytes_per_second), the loops over bytes report their fastest
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 
 #include "bench/ChapterBytes.h"
 #include "bench/MonotonicClock.h"
@@ -148,6 +151,21 @@ void BM_FoldForFinding(benchmark::State& state) {
   SetLabel(state);
 }
 
+void BM_PositionInRightToLeftRow(benchmark::State& state) {
+  std::string rtf = "{\\rtf1\\trowd\\rtlrow ";
+  for (int i = 0; i < state.range(0); ++i) rtf += "cell\\cell ";
+  rtf += "\\row}";
+  platform::TextModel model;
+  platform::RtfReader::Read(rtf.data(), rtf.size(), model);
+  const int document = model.ToDocumentPosition(model.Length());
+  int position = 0;
+  for (auto _ : state) {
+    position = (position + 7919) % document;
+    benchmark::DoNotOptimize(model.FromDocumentPosition(position));
+  }
+  state.counters["cells"] = static_cast<double>(state.range(0));
+}
+
 void Chapters(benchmark::internal::Benchmark* b) { b->Arg(0)->Arg(1); }
 
 BENCHMARK(BM_Inflate)->Apply(Chapters)->Unit(benchmark::kMillisecond);
@@ -155,6 +173,7 @@ BENCHMARK(BM_ReadRtf)->Apply(Chapters)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InflateAndRead)->Apply(Chapters)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindAllCommonWord)->Apply(Chapters)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FoldForFinding)->Apply(Chapters)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PositionInRightToLeftRow)->Arg(64)->Arg(4096)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -284,27 +284,39 @@ int TextModel::FromDocumentPosition(int position) const {
   // Paragraph i starts at start - i in the document: each earlier end is one character there
   // (a table's marks take the places of its cells' ends).
   position = std::max(position - LeadingTableOffset(), 0);
-  int low = 0, high = ParagraphCount();  // the first paragraph starting after position
-  while (low < high) {
-    const int mid = low + (high - low) / 2;
-    if (position < paragraph_starts_[static_cast<std::size_t>(mid)] - mid)
-      high = mid;
-    else
-      low = mid + 1;
-  }
-  int i = std::max(low - 1, 0);
+  const auto linear = [this](int p) { return paragraph_starts_[static_cast<std::size_t>(p)] - p; };
+  // The paragraph of [low, high) whose place in order holds position: the last starting at or
+  // before it.
+  const auto in_order = [&linear](int low, int high, int at) {
+    const int first = low;
+    while (low < high) {
+      const int mid = low + (high - low) / 2;
+      if (at < linear(mid))
+        high = mid;
+      else
+        low = mid + 1;
+    }
+    return std::max(low - 1, first);
+  };
+  int i = in_order(0, ParagraphCount(), position);
   if (const TableRow* row = RightToLeftRowOf(i)) {
-    // The paragraph of the row whose place in the document holds position.
-    for (int p = row->first_paragraph; p <= row->LastParagraph(); ++p) {
-      const int doc = ParagraphDocumentStart(p) - LeadingTableOffset();
-      if (position >= doc && position <= doc + ParagraphLength(p)) {
-        const int start = paragraph_starts_[static_cast<std::size_t>(p)];
-        return start + (position - doc);
+    // The row's cells stand from the last in the document, each as long as in order: the cell
+    // holding position, then its paragraph as if the cell stood in order.
+    int at = linear(row->first_paragraph);
+    for (std::size_t c = row->cells.size(); c-- > 0;) {
+      const int first = CellFirstParagraph(*row, c);
+      const int last = row->cells[c].last_paragraph;
+      const int length = linear(last) + ParagraphLength(last) + 1 - linear(first);
+      if (position < at + length) {
+        position += linear(first) - at;
+        i = in_order(first, last + 1, position);
+        break;
       }
+      at += length;
     }
   }
   const int start = paragraph_starts_[static_cast<std::size_t>(i)];
-  return start + std::clamp(position - (start - i), 0, ParagraphLength(i));
+  return start + std::clamp(position - linear(i), 0, ParagraphLength(i));
 }
 
 int TextModel::LineCount() const {
