@@ -5,7 +5,8 @@
 //   a find-all of a common word, as the whole-book search runs it, and the folding of the
 //   chapter's text for finding that the first find after a load pays;
 //   a document position mapped back to the model inside a right-to-left table row of many
-//   cells, as a click in such a row asks for (it grows with the cells, not their square).
+//   cells, as a click in such a row asks for (it grows with the cells, not their square);
+//   reading paragraphs of a style at the end of a long chain of \sbasedon (one look-up each).
 // The shown and hidden views have their own program, bench_richview.
 //   QUILLMERE_BENCH_CHAPTER=FILE bench_richtext   another chapter than the book's largest
 // Beside the mean of all passes (bytes_per_second), the loops over bytes report their fastest
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <string>
 
 #include "bench/ChapterBytes.h"
@@ -166,6 +168,19 @@ void BM_PositionInRightToLeftRow(benchmark::State& state) {
   state.counters["cells"] = static_cast<double>(state.range(0));
 }
 
+void BM_ReadParagraphsOfAChainedStyle(benchmark::State& state) {
+  std::string rtf = "{\\rtf1{\\stylesheet";
+  for (int i = 0; i < 4096; ++i)
+    rtf += "{\\s" + std::to_string(i) + "\\sbasedon" + std::to_string(i + 1) + " S;}";
+  rtf += "}";
+  for (int i = 0; i < state.range(0); ++i) rtf += "\\pard\\s0 a\\par ";
+  rtf += "}";
+  platform::TextModel model;
+  for (auto _ : state) platform::RtfReader::Read(rtf.data(), rtf.size(), model);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(rtf.size()));
+}
+
 void Chapters(benchmark::internal::Benchmark* b) { b->Arg(0)->Arg(1); }
 
 BENCHMARK(BM_Inflate)->Apply(Chapters)->Unit(benchmark::kMillisecond);
@@ -173,6 +188,7 @@ BENCHMARK(BM_ReadRtf)->Apply(Chapters)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InflateAndRead)->Apply(Chapters)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindAllCommonWord)->Apply(Chapters)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FoldForFinding)->Apply(Chapters)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadParagraphsOfAChainedStyle)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PositionInRightToLeftRow)->Arg(64)->Arg(4096)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

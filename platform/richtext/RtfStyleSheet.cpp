@@ -1,12 +1,19 @@
 #include "platform/richtext/RtfStyleSheet.h"
 
 #include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/richtext/RtfTokenizer.h"
 
 namespace platform {
 
 void RtfStyleSheet::Read(RtfTokenizer& tokenizer) {
+  ReadStyles(tokenizer);
+  ResolveDirections();
+}
+
+void RtfStyleSheet::ReadStyles(RtfTokenizer& tokenizer) {
   // Each style is a group of its own at depth 1; only paragraph styles (\s, or none named,
   // which is style 0) are kept, not character, section or table styles (\cs, \ds, \ts).
   int depth = 0;
@@ -51,16 +58,38 @@ void RtfStyleSheet::Read(RtfTokenizer& tokenizer) {
   }
 }
 
-RtfStyleSheet::Direction RtfStyleSheet::DirectionOf(int style) const {
-  // A chain of \sbasedon is followed no further than there are styles, so a loop ends.
-  for (std::size_t steps = 0; steps <= styles_.size(); ++steps) {
-    const auto found = styles_.find(style);
-    if (found == styles_.end()) return Direction::kUnstated;
-    if (found->second.direction != Direction::kUnstated) return found->second.direction;
-    if (found->second.based_on < 0 || found->second.based_on == style) break;
-    style = found->second.based_on;
+void RtfStyleSheet::ResolveDirections() {
+  directions_.clear();
+  std::vector<int> chain;
+  std::unordered_set<int> seen;
+  for (const auto& entry : styles_) {
+    if (directions_.contains(entry.first)) continue;
+    // The first direction stated along the chain; none when it reaches a style that is not
+    // there or comes round to one it passed.
+    Direction direction = Direction::kUnstated;
+    chain.clear();
+    seen.clear();
+    for (int style = entry.first; style >= 0;) {
+      if (const auto known = directions_.find(style); known != directions_.end()) {
+        direction = known->second;
+        break;
+      }
+      const auto found = styles_.find(style);
+      if (found == styles_.end() || !seen.insert(style).second) break;
+      chain.push_back(style);
+      if (found->second.direction != Direction::kUnstated) {
+        direction = found->second.direction;
+        break;
+      }
+      style = found->second.based_on;
+    }
+    for (const int style : chain) directions_[style] = direction;
   }
-  return Direction::kUnstated;
+}
+
+RtfStyleSheet::Direction RtfStyleSheet::DirectionOf(int style) const {
+  const auto found = directions_.find(style);
+  return found == directions_.end() ? Direction::kUnstated : found->second;
 }
 
 }  // namespace platform

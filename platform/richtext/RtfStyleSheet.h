@@ -15,7 +15,10 @@ class RtfStyleSheet {
  public:
   enum class Direction : std::uint8_t { kUnstated, kLeftToRight, kRightToLeft };
 
-  void Clear() { styles_.clear(); }
+  void Clear() {
+    styles_.clear();
+    directions_.clear();
+  }
   // Reads the rest of the stylesheet's group from the tokenizer, through its closing brace.
   void Read(RtfTokenizer& tokenizer);
   // The direction paragraphs of style number take.
@@ -30,7 +33,13 @@ class RtfStyleSheet {
   // table large.
   static constexpr std::size_t kMaxStyles = 4096;
 
+  void ReadStyles(RtfTokenizer& tokenizer);
+  // Follows each style's \sbasedon chain once, so that a paragraph's \s costs one look-up
+  // however long the chains are.
+  void ResolveDirections();
+
   std::unordered_map<int, Style> styles_;
+  std::unordered_map<int, Direction> directions_;  // of every style, through its chain
 };
 
 }  // namespace platform

@@ -752,7 +752,7 @@ class StyledParagraph : public testing::TestWithParam<StyledDirection> {};
 constexpr const char* kSheet =
     "{\\rtf1{\\stylesheet{\\s0\\rtlpar Normal;}{\\s33\\sbasedon0\\sa86 Body;}"
     "{\\s40\\sbasedon33\\ltrpar Latin;}{\\*\\cs15\\rtlpar\\super Mark;}"
-    "{\\s50\\sbasedon51 A;}{\\s51\\sbasedon50 B;}}";
+    "{\\s50\\sbasedon51 A;}{\\s51\\sbasedon50 B;}{\\s34\\sbasedon33 Sub;}{\\s52\\sbasedon50 C;}}";
 
 // A word processor leaves a paragraph's direction to its style (and the style to the one it is
 // based on); a direction the paragraph states itself stands.
@@ -772,6 +772,8 @@ INSTANTIATE_TEST_SUITE_P(
                     StyledDirection{"CharacterStyleIsNoParagraphStyle", "\\pard\\s15 text}", false},
                     StyledDirection{"UnknownStyle", "\\pard\\s99 text}", false},
                     StyledDirection{"BasedOnEachOther", "\\pard\\s50 text}", false},
+                    StyledDirection{"TwoStylesUp", "\\pard\\s34 text}", true},
+                    StyledDirection{"BasedOnALoop", "\\pard\\s52 text}", false},
                     StyledDirection{"PardForgetsWhatWasStated", "\\pard\\ltrpar\\pard\\s33 text}",
                                     true}),
     [](const testing::TestParamInfo<StyledDirection>& info) { return info.param.name; });
