@@ -6,7 +6,8 @@
 //   chapter's text for finding that the first find after a load pays;
 //   a document position mapped back to the model inside a right-to-left table row of many
 //   cells, as a click in such a row asks for (it grows with the cells, not their square);
-//   reading paragraphs of a style at the end of a long chain of \sbasedon (one look-up each).
+//   reading paragraphs of a style at the end of a long chain of \sbasedon (one look-up each),
+//   and a document of many distinct links (each found among the others by its hash).
 // The shown and hidden views have their own program, bench_richview.
 //   QUILLMERE_BENCH_CHAPTER=FILE bench_richtext   another chapter than the book's largest
 // Beside the mean of all passes (bytes_per_second), the loops over bytes report their fastest
@@ -181,6 +182,17 @@ void BM_ReadParagraphsOfAChainedStyle(benchmark::State& state) {
                           static_cast<std::int64_t>(rtf.size()));
 }
 
+void BM_ReadManyLinks(benchmark::State& state) {
+  std::string rtf = "{\\rtf1 ";
+  for (int i = 0; i < state.range(0); ++i)
+    rtf += "{\\field{\\*\\fldinst HYPERLINK \"https://example.org/" + std::to_string(i) +
+           "\"}{\\fldrslt link}} ";
+  rtf += "}";
+  platform::TextModel model;
+  for (auto _ : state) platform::RtfReader::Read(rtf.data(), rtf.size(), model);
+  state.counters["links"] = static_cast<double>(model.Links().size());
+}
+
 void Chapters(benchmark::internal::Benchmark* b) { b->Arg(0)->Arg(1); }
 
 BENCHMARK(BM_Inflate)->Apply(Chapters)->Unit(benchmark::kMillisecond);
@@ -189,6 +201,7 @@ BENCHMARK(BM_InflateAndRead)->Apply(Chapters)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindAllCommonWord)->Apply(Chapters)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FoldForFinding)->Apply(Chapters)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadParagraphsOfAChainedStyle)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadManyLinks)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PositionInRightToLeftRow)->Arg(64)->Arg(4096)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

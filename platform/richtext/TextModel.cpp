@@ -31,6 +31,11 @@ std::size_t HashOf(const ParagraphFormat& f) {
   return h;
 }
 
+std::size_t HashOf(const Link& link) {
+  return std::hash<std::u16string_view>{}(link.address) * 0x100000001B3ull ^
+         std::hash<std::u16string_view>{}(link.place);
+}
+
 template <class Format>
 int AddFormat(const Format& format, std::vector<Format>& formats,
               std::unordered_multimap<std::size_t, int>& index) {
@@ -88,6 +93,7 @@ void TextModel::Clear() {
   pictures_.clear();
   picture_places_.clear();
   links_.clear();
+  link_index_.clear();
   bookmarks_.clear();
   rows_.clear();
   open_row_ = -1;
@@ -143,12 +149,7 @@ const Picture* TextModel::PictureAt(int position) const {
   return &pictures_[static_cast<std::size_t>(it->picture)];
 }
 
-int TextModel::AddLink(const Link& link) {
-  const auto it = std::find(links_.begin(), links_.end(), link);
-  if (it != links_.end()) return static_cast<int>(it - links_.begin());
-  links_.push_back(link);
-  return static_cast<int>(links_.size() - 1);
-}
+int TextModel::AddLink(const Link& link) { return AddFormat(link, links_, link_index_); }
 
 void TextModel::AddTableRow(TableRow row) { rows_.push_back(std::move(row)); }
 

@@ -303,6 +303,7 @@ class TextModel {
   // search.
   std::unordered_multimap<std::size_t, int> char_index_;
   std::unordered_multimap<std::size_t, int> paragraph_index_;
+  std::unordered_multimap<std::size_t, int> link_index_;  // the same for links
   // The text folded for finding, built when first needed after a change.
   mutable SearchSkeleton skeleton_;
   mutable bool skeleton_current_ = false;
