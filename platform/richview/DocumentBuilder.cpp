@@ -126,6 +126,16 @@ QTextBlockFormat ToQt(const ParagraphFormat& f, double text_scale) {
   out.setTopMargin(f.space_before * kPixelsPerTwip * text_scale);
   out.setBottomMargin(f.space_after * kPixelsPerTwip * text_scale);
   if (f.rule) MarkParagraphRule(out);
+  if (f.line_spacing != 0) {
+    if (f.line_multiple && f.line_spacing > 0)
+      out.setLineHeight(f.line_spacing * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
+    else if (f.line_spacing > 0)
+      out.setLineHeight(f.line_spacing * kPixelsPerTwip * text_scale,
+                        QTextBlockFormat::MinimumHeight);
+    else
+      out.setLineHeight(-f.line_spacing * kPixelsPerTwip * text_scale,
+                        QTextBlockFormat::FixedHeight);
+  }
   if (f.page_break_before) MarkPageBreak(out, text_scale);
   return out;
 }

@@ -224,6 +224,14 @@ TEST_F(WordProcessor, ItalicUnderlineAndStrikeAreDrawnAndCopied) {
   EXPECT_FALSE(struck.fontUnderline());
   EXPECT_FALSE(plain.fontUnderline() || plain.fontStrikeOut());
 
+  // Double spacing (\sl480\slmult1) against the 1.15 of the paragraphs around it.
+  const QTextBlock spaced = BlockAt(static_cast<int>(text.indexOf(QStringLiteral("سطر بمسافة"))));
+  EXPECT_EQ(spaced.blockFormat().lineHeightType(), QTextBlockFormat::ProportionalHeight);
+  EXPECT_DOUBLE_EQ(spaced.blockFormat().lineHeight(), 200.0);
+  ASSERT_GE(spaced.layout()->lineCount(), 2);
+  const double pitch = spaced.layout()->lineAt(1).y() - spaced.layout()->lineAt(0).y();
+  EXPECT_NEAR(pitch, 2 * spaced.layout()->lineAt(0).height(), 1.0);
+
   const QString html = CopyAll();
   EXPECT_TRUE(html.contains(QStringLiteral("font-style:italic")));
   EXPECT_TRUE(html.contains(QStringLiteral("text-decoration:underline")));
