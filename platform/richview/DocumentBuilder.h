@@ -14,8 +14,8 @@ namespace platform {
 
 // The Qt document a rich text view shows for a model: one block per paragraph with its
 // direction and alignment set explicitly, the document's fonts mapped through FontMap, sizes,
-// bold, italic, underline, strike, colours, raised and lowered runs, links, pictures, the rules
-// before notes and the breaks before a new page. The printed
+// bold, italic, underline, strike, colours, raised and lowered runs, links, pictures, tables,
+// line spacing, the rules before notes and the breaks before a new page. The printed
 // page uses the same document. text_scale enlarges the text and the space between paragraphs
 // (not the indents) for a view that shows its text larger or smaller.
 std::unique_ptr<QTextDocument> BuildTextDocument(const TextModel& model, double text_scale = 1.0);
