@@ -206,7 +206,7 @@ TEST_F(WordProcessor, PicturesAreOneCharacterEachShownAtTheirSizeWithinTheTextWi
   EXPECT_FALSE(QApplication::clipboard()->text().contains(QChar::ObjectReplacementCharacter));
 }
 
-TEST_F(WordProcessor, ItalicUnderlineAndStrikeAreDrawnAndCopied) {
+TEST_F(WordProcessor, ItalicUnderlineStrikeAndLineSpacingAreDrawnAndCopied) {
   Show(QStringLiteral("formats"));
   const QString text = Text();
   const QTextCharFormat italic = FormatAt(static_cast<int>(text.indexOf(QStringLiteral("مائلة"))));
