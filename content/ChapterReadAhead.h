@@ -36,7 +36,9 @@ namespace content {
 // never outlive the pass.
 class ChapterReadAhead {
  public:
-  static constexpr qsizetype kWindowBytes = qsizetype{64} << 20;
+  // Wide enough (some 60 chapters of 700 KB) that one worker the machine holds back does not
+  // leave the others waiting for room while the taker waits for it.
+  static constexpr qsizetype kWindowBytes = qsizetype{128} << 20;
 
   // rtl: the direction of the paragraphs of a chapter that is plain text. A chapter of more
   // than max_copy bytes is not held in memory. workers: 0 for one a core, less one.
