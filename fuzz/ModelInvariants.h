@@ -13,8 +13,8 @@
 
 namespace platform::invariants {
 
-// The largest size the reader gives a picture or an edge of a cell, in twips (22 inches); a
-// cell's width is the distance between two such edges.
+// The largest size the reader gives a picture, an edge of a cell or the page, in twips (22
+// inches); a cell's width is the distance between two such edges.
 inline constexpr int kMaxPictureTwips = 31680;
 inline constexpr int kMaxCellTwips = 2 * 31680;
 
@@ -111,6 +111,9 @@ inline const char* Tables(const TextModel& m) {
     if (last >= count) return "a row's paragraphs exist";
     previous_last = last;
   }
+  // Cells are laid out as shares of the page's text width.
+  if (m.PageTextWidth() <= 0 || m.PageTextWidth() > kMaxPictureTwips)
+    return "the page's text width is positive and bounded";
   const int open = m.OpenRowFirstParagraph();
   if (open < -1 || open >= count || (open >= 0 && open <= previous_last))
     return "the open row starts at a paragraph after the rows";
