@@ -217,7 +217,8 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark("InflateAndReadOnAllCores", BM_InflateAndReadOnAllCores),
         benchmark::RegisterBenchmark("SearchWholeBook", BM_SearchWholeBook),
         benchmark::RegisterBenchmark("SearchAbsentWord", BM_SearchAbsentWord)}) {
-    bm->Unit(benchmark::kMillisecond);
+    // Timed by the clock: the work is on other threads while this one waits.
+    bm->Unit(benchmark::kMillisecond)->UseRealTime();
     if (all >= 100) bm->Arg(all / 4)->Arg(all / 2);
     bm->Arg(all);
   }
