@@ -22,6 +22,7 @@
 #include "platform/controls/RichEdit.h"
 #include "platform/core/Form.h"
 #include "platform/richview/ParagraphRules.h"
+#include "tests/support/ReaderView.h"
 
 using namespace platform;
 
@@ -31,12 +32,7 @@ namespace {
 class ReadingView : public testing::Test {
  protected:
   ReadingView() : form_(QStringLiteral("ReadingView")) {
-    form_.SetClientSize(800, 600);
-    view_ = new TRichEdit(&form_, QStringLiteral("RichEdit1"));
-    view_->SetBounds(45, 243, 711, 308);
-    view_->SetBiDiMode(TBiDiMode::bdRightToLeft);
-    view_->SetFlat(true);
-    view_->SetScrollBars(TScrollStyle::ssVertical);
+    view_ = testing_support::AddReaderView(form_);
   }
   ~ReadingView() override { form_.Hide(); }
 

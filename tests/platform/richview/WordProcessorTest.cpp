@@ -34,6 +34,7 @@
 #include "platform/richview/FontMap.h"
 #include "platform/richview/PictureObject.h"
 #include "platform/richview/SelectionExport.h"
+#include "tests/support/ReaderView.h"
 #include "tests/support/TestData.h"
 
 using namespace platform;
@@ -79,12 +80,7 @@ class Converted {
 class WordProcessor : public testing::Test {
  protected:
   WordProcessor() : form_(QStringLiteral("WordProcessor")) {
-    form_.SetClientSize(800, 600);
-    view_ = new TRichEdit(&form_, QStringLiteral("RichEdit1"));
-    view_->SetBounds(45, 243, 711, 308);
-    view_->SetBiDiMode(TBiDiMode::bdRightToLeft);
-    view_->SetFlat(true);
-    view_->SetScrollBars(TScrollStyle::ssVertical);
+    view_ = testing_support::AddReaderView(form_);
   }
   ~WordProcessor() override { form_.Hide(); }
 
