@@ -3,6 +3,8 @@
 #include "content/Extraction.h"
 #include "content/TempDir.h"
 #include "forms/face.h"
+#include "platform/system/JpegDecoder.h"
+#include "platform/system/Resources.h"
 
 using namespace platform;
 
@@ -18,6 +20,12 @@ void TSkinnedForm::LoadSkin(int n) {
   content::ExtractPlain(QStringLiteral("jpg"), QStringLiteral("image") + QString::number(n), file);
   Image1->Picture()->LoadFromFile(file);
   content::DeleteTempFile(file);
+}
+
+void TSkinnedForm::DecodeSkinAhead(int n) {
+  if (const ResourceEntry* skin =
+          FindResource(QStringLiteral("jpg"), QStringLiteral("image") + QString::number(n)))
+    DecodeJpegAhead(skin->data, skin->size);
 }
 
 TLabel* TSkinnedForm::HotSpot(const QString& name, QRect rect, TNotifyEvent click,

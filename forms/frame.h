@@ -19,6 +19,9 @@ class TSkinnedForm : public platform::TForm {
   // Extracts "image<n>" into "<n>.jpg", loads it into Image1 and deletes the file. A failure
   // leaves the previous picture and propagates, so the rest of the show handler is skipped.
   void LoadSkin(int n);
+  // Starts decoding "image<n>" on a worker, so that the next LoadSkin(n) finds the picture
+  // decoded while the program did other things (LoadSkin still extracts and reads the file).
+  void DecodeSkinAhead(int n);
   void HandCursor() { SetCursor(platform::crHandPoint); }
   void DefaultCursor() { SetCursor(platform::crDefault); }
   // A transparent hot spot at its rectangle, with its click handler and the cursor handlers.

@@ -9,6 +9,9 @@ using namespace platform;
 Tsplashf* splashf = nullptr;
 
 Tsplashf::Tsplashf() : TSkinnedForm(QStringLiteral("splashf")) {
+  // The splash picture is the first thing the program shows: it is decoded while the rest of the
+  // window set is made.
+  DecodeSkinAhead(1);
   SetClientSize(552, 316);
   SetColor(clBlack);
   Timer1 = new TTimer(this, 3000);

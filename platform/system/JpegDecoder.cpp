@@ -2,9 +2,14 @@
 
 #include <jpeglib.h>
 
+#include <QByteArray>
 #include <QFile>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
+#include <future>
+#include <mutex>
+#include <optional>
 
 #include "platform/base/Exception.h"
 
@@ -55,9 +60,53 @@ bool Decode(const unsigned char* data, std::size_t size, QImage& out) {
   return true;
 }
 
+// The one picture decoded ahead: its bytes, and the image a worker makes of them (none when they
+// do not decode).
+struct Ahead {
+  std::mutex mutex;
+  QByteArray bytes;
+  std::future<std::optional<QImage>> image;
+};
+
+Ahead& TheAhead() {
+  static Ahead ahead;
+  return ahead;
+}
+
+// The image decoded ahead from exactly these bytes, once; none when no decoding ahead was of them.
+std::optional<QImage> TakeAhead(const unsigned char* data, std::size_t size) {
+  Ahead& ahead = TheAhead();
+  std::future<std::optional<QImage>> image;
+  {
+    const std::lock_guard lock(ahead.mutex);
+    if (!ahead.image.valid() || static_cast<std::size_t>(ahead.bytes.size()) != size ||
+        std::memcmp(ahead.bytes.constData(), data, size) != 0)
+      return std::nullopt;
+    image = std::move(ahead.image);
+    ahead.bytes.clear();
+  }
+  return image.get();
+}
+
 }  // namespace
 
+void DecodeJpegAhead(const unsigned char* data, std::size_t size) {
+  Ahead& ahead = TheAhead();
+  const std::lock_guard lock(ahead.mutex);
+  if (ahead.image.valid() || size == 0) return;
+  ahead.bytes = QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  ahead.image = std::async(std::launch::async, [bytes = ahead.bytes]() -> std::optional<QImage> {
+    QImage image;
+    if (!Decode(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                static_cast<std::size_t>(bytes.size()), image))
+      return std::nullopt;
+    return image;
+  });
+}
+
 QImage DecodeJpeg(const unsigned char* data, std::size_t size) {
+  if (std::optional<QImage> ahead = TakeAhead(data, size)) return *std::move(ahead);
+  // Bytes that failed ahead fail here again, with the same error.
   QImage image;
   if (size == 0 || !Decode(data, size, image)) throw Exception("JPEG error");
   return image;

@@ -156,6 +156,47 @@ TEST_F(ImageTest, AFailedLoadKeepsThePreviousPicture) {
   }
 }
 
+TEST_F(ImageTest, APictureDecodedAheadIsTakenOnlyByALoadOfTheSameBytes) {
+  const QByteArray wide = EncodeJpeg(Quarters(120, 80), false);
+  const QByteArray tall = EncodeJpeg(Quarters(40, 90), true);
+  const auto plain = [](const QByteArray& bytes) {
+    return DecodeJpeg(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                      static_cast<std::size_t>(bytes.size()));
+  };
+  const QImage wide_image = plain(wide);
+  const QImage tall_image = plain(tall);
+  const auto ahead = [](const QByteArray& bytes) {
+    DecodeJpegAhead(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                    static_cast<std::size_t>(bytes.size()));
+  };
+  TPicture picture;
+
+  // Other bytes than the ones decoded ahead are decoded from their own file; the picture ahead
+  // waits for its own.
+  ahead(wide);
+  picture.LoadFromFile(Write("1.jpg", tall));
+  EXPECT_EQ(picture.Image(), tall_image);
+  picture.LoadFromFile(Write("2.jpg", wide));
+  EXPECT_EQ(picture.Image(), wide_image);
+  // Taken once: the same bytes again are decoded anew, and so is another picture ahead.
+  picture.LoadFromFile(Write("3.jpg", wide));
+  EXPECT_EQ(picture.Image(), wide_image);
+  ahead(tall);
+  picture.LoadFromFile(Write("4.jpg", tall));
+  EXPECT_EQ(picture.Image(), tall_image);
+
+  // A damaged picture decoded ahead fails its load as it would have failed anyway.
+  const QByteArray damaged = wide.left(wide.size() / 3);
+  ahead(damaged);
+  try {
+    picture.LoadFromFile(Write("5.jpg", damaged));
+    ADD_FAILURE() << "a damaged picture loaded";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "JPEG error");
+  }
+  EXPECT_EQ(picture.Image(), tall_image);
+}
+
 TEST_F(ImageTest, ThePictureIsDrawnAtItsOwnSizeFromTheControlsTopLeftAndHeldInMemory) {
   PlainForm* form = NewForm();  // 300 x 200
   TImage* image = new TImage(form, "Image1");
