@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QStringList>
+#include <QTimer>
 
 // Xlib's macros (Status, Bool, ...) clash with Qt's names: it comes after every Qt header.
 #include <X11/XKBlib.h>
@@ -40,6 +41,9 @@ namespace {
 
 // The keyboard group the program uses, and the user's own while the program holds the keyboard.
 struct ProgramGroup {
+  QString symbols;         // the layout the program asked for; empty: none
+  bool looked_up = false;  // whether the keyboard was asked for the group of those symbols
+  bool lookup_posted = false;
   int program = -1;  // -1: the program has no group of its own
   int user = -1;     // -1: the program does not hold the keyboard
   QByteArray display_name;
@@ -51,6 +55,22 @@ ProgramGroup g_group;
 Display* ToolkitDisplay() {
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   return x11 ? x11->display() : nullptr;
+}
+
+// The group whose layout has the symbols among the keyboard's groups, -1 when none has them: a
+// few round trips to the server (the first of them sets up the keyboard extension).
+int GroupWithSymbols(Display* display, const QString& wanted) {
+  XkbDescPtr keyboard = XkbAllocKeyboard();
+  if (!keyboard) return -1;
+  int group = -1;
+  if (XkbGetNames(display, XkbSymbolsNameMask | XkbGroupNamesMask, keyboard) == Success &&
+      keyboard->names && keyboard->names->symbols) {
+    char* symbols = XGetAtomName(display, keyboard->names->symbols);
+    group = KeyboardGroupOf(QString::fromLatin1(symbols ? symbols : ""), wanted);
+    if (symbols) XFree(symbols);
+  }
+  XkbFreeKeyboard(keyboard, 0, True);
+  return group;
 }
 
 int CurrentGroup(Display* display) {
@@ -65,7 +85,23 @@ void LockGroup(Display* display, int group) {
 
 void ApplicationStateChanged(Qt::ApplicationState state) {
   Display* display = ToolkitDisplay();
-  if (!display || g_group.program < 0) return;
+  if (!display || g_group.symbols.isEmpty()) return;
+  if (!g_group.looked_up) {
+    // The group is first needed when the program first takes the keyboard, once its first window
+    // is up: neither start-up nor the events that came with the activation (the first window's
+    // first paint among them) wait for the server's answers.
+    if (state != Qt::ApplicationActive || g_group.lookup_posted) return;
+    g_group.lookup_posted = true;
+    QTimer::singleShot(0, qGuiApp, [] {
+      Display* now = ToolkitDisplay();
+      if (!now) return;
+      g_group.looked_up = true;
+      g_group.program = GroupWithSymbols(now, g_group.symbols);
+      ApplicationStateChanged(qGuiApp->applicationState());
+    });
+    return;
+  }
+  if (g_group.program < 0) return;
   if (state == Qt::ApplicationActive) {
     if (g_group.user >= 0) return;
     const int current = CurrentGroup(display);
@@ -84,18 +120,12 @@ bool LoadKeyboardLayout(const QString& layout_id, unsigned flags) {
   if (wanted.isEmpty() || !(flags & KLF_ACTIVATE)) return false;
   Display* display = ToolkitDisplay();
   if (!display) return false;
-  XkbDescPtr keyboard = XkbAllocKeyboard();
-  if (!keyboard) return false;
-  int group = -1;
-  if (XkbGetNames(display, XkbSymbolsNameMask | XkbGroupNamesMask, keyboard) == Success &&
-      keyboard->names && keyboard->names->symbols) {
-    char* symbols = XGetAtomName(display, keyboard->names->symbols);
-    group = KeyboardGroupOf(QString::fromLatin1(symbols ? symbols : ""), wanted);
-    if (symbols) XFree(symbols);
+  if (wanted != g_group.symbols) {
+    g_group.symbols = wanted;
+    g_group.looked_up = false;
+    g_group.lookup_posted = false;
+    g_group.program = -1;
   }
-  XkbFreeKeyboard(keyboard, 0, True);
-  if (group < 0) return false;
-  g_group.program = group;
   g_group.display_name = DisplayString(display);
   if (!g_group.watching) {
     g_group.watching = true;

@@ -11,7 +11,9 @@ constexpr unsigned KLF_ACTIVATE = 1;
 // whole display, so the program takes it only while one of its windows has the focus: the group
 // is locked when the program becomes active, and the group the user had is locked again when
 // the focus goes to another program and when the program ends (RestoreUserKeyboardGroup). The
-// desktop's list of layouts is never changed. Returns whether the keyboard has such a group.
+// keyboard's groups are read when the program first becomes active, not before. The desktop's
+// list of layouts is never changed. Returns whether the program has symbols for the language
+// (and a display to ask), whatever the keyboard turns out to have.
 bool LoadKeyboardLayout(const QString& layout_id, unsigned flags);
 
 // Gives the user's own group back if the program holds the keyboard's group, through the
