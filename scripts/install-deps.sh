@@ -8,7 +8,7 @@ build_pkgs=(
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
   qt6-qpa-plugins libqt6opengl6-dev libgl-dev
   zlib1g-dev libjpeg62-turbo-dev libx11-dev libcups2-dev
-  fonts-hosny-amiri fonts-dejavu-core fonts-noto-ui-core python3 python3-fonttools
+  fonts-hosny-amiri fonts-dejavu-core fonts-noto-ui-core python3
 )
 test_pkgs=(
   libgtest-dev libgmock-dev libbenchmark-dev

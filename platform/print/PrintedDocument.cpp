@@ -7,13 +7,13 @@
 #include <QTextLayout>
 #include <vector>
 
+#include "platform/print/PrintedText.h"
 #include "platform/print/Printer.h"
 #include "platform/print/TextlessCanvas.h"
 #include "platform/richtext/TextModel.h"
 #include "platform/richview/DocumentBuilder.h"
 #include "platform/richview/EmbeddedFont.h"
 #include "platform/richview/ParagraphRules.h"
-#include "platform/richview/PrintedLine.h"
 
 namespace platform {
 
@@ -66,9 +66,9 @@ QString PageNumber(int n) {
   return digits;
 }
 
-// The page's number centred in foot, in the book face, painted as the text is so that it keeps
-// its characters.
-void PrintPageNumber(QPainter& canvas, QPaintDevice* device, int page, const QRect& foot) {
+// The page's number centred in foot, in the book face.
+PrintedLineInk PlacePageNumber(PrintFaceSet& faces, QPaintDevice* device, int page,
+                               const QRect& foot) {
   QTextDocument number;
   number.documentLayout()->setPaintDevice(device);
   number.setDocumentMargin(0);
@@ -80,64 +80,70 @@ void PrintPageNumber(QPainter& canvas, QPaintDevice* device, int page, const QRe
   number.setDefaultTextOption(centred);
   number.setPlainText(PageNumber(page));
   number.setTextWidth(foot.width());
-  const QTextBlock block = number.begin();
   const qreal height = number.documentLayout()->documentSize().height();
-  canvas.save();
-  canvas.translate(foot.left(), foot.top() + (foot.height() - height) / 2);
-  for (int line = 0; line < block.layout()->lineCount(); ++line)
-    PaintPrintedText(canvas, block, line);
-  PrintedInk ink;
-  for (int line = 0; line < block.layout()->lineCount(); ++line)
-    PaintPrintedLine(canvas, block, line, Qt::black, ink);
-  ink.Paint(canvas, QPointF(-foot.left() / 2.0, -foot.height()));
-  canvas.restore();
+  return PrintedLineInk(faces, number.begin(), 0, Qt::black,
+                        QPointF(foot.left(), foot.top() + (foot.height() - height) / 2));
 }
 
-// Draws the lines from first on that fit into area, at its top; returns the first line left
-// over. A line taller than the area still gets a page of its own, so every page moves on.
-std::size_t PrintPage(QPainter& canvas, const QPaintDevice& device, QTextDocument& document,
-                      const std::vector<PrintedLine>& lines, std::size_t first, const QRect& area) {
-  if (first >= lines.size()) return first;
-  const qreal top = lines[first].top;
-  std::size_t end = first + 1;
-  // A paragraph that begins a page (a break in the chapter) begins a printed page too.
+// A printed page: its lines, from first up to end.
+struct Page {
+  std::size_t first;
+  std::size_t end;
+};
+
+// The pages of lines in area: each begins with the line after the last one of the page before
+// and takes the lines that fit. A line taller than the area still gets a page of its own, so
+// every page moves on; a paragraph that begins a page (a break in the chapter) begins a printed
+// page too. Lines past the text's end (an empty last paragraph) begin no page of their own; an
+// empty document prints one empty page.
+std::vector<Page> PagesOf(const std::vector<PrintedLine>& lines, const QRect& area,
+                          int text_length) {
+  std::vector<Page> pages;
   const auto breaks_before = [](const PrintedLine& l) {
     return l.line == 0 && HasPageBreak(l.block.blockFormat());
   };
-  while (end < lines.size() && lines[end].bottom - top <= area.height() &&
-         !breaks_before(lines[end]))
-    ++end;
-  const qreal bottom = lines[end - 1].bottom;
+  std::size_t first = 0;
+  do {
+    std::size_t end = std::min(first + 1, lines.size());
+    if (first < lines.size()) {
+      const qreal top = lines[first].top;
+      while (end < lines.size() && lines[end].bottom - top <= area.height() &&
+             !breaks_before(lines[end]))
+        ++end;
+    }
+    pages.push_back({first, end});
+    first = end;
+  } while (first < lines.size() && lines[first].first < text_length);
+  return pages;
+}
 
+// Paints page's lines into area, at its top: first the document's own drawing without its
+// text (backgrounds, table borders, pictures, underlines), then the text.
+void PrintPage(QPainter& canvas, const QPaintDevice& device, QTextDocument& document,
+               const std::vector<PrintedLine>& lines, const std::vector<PrintedLineInk>& inks,
+               const PrintFaceSet& faces, const Page& page, const QRect& area) {
+  if (page.first >= lines.size()) return;
+  const qreal top = lines[page.first].top;
+  const qreal bottom = lines[page.end - 1].bottom;
   canvas.save();
   canvas.setClipRect(area);
   canvas.translate(area.left(), area.top() - top);
   {
-    // The document's own drawing of the page without its text: backgrounds, table borders,
-    // pictures, underlines.
     TextlessCanvas backdrop(canvas, device);
     QPainter painter(&backdrop);
-    const QRectF page(0, top, area.width(), std::max<qreal>(bottom - top, 0.5));
-    painter.setClipRect(page);
+    const QRectF rect(0, top, area.width(), std::max<qreal>(bottom - top, 0.5));
+    painter.setClipRect(rect);
     QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = page;
+    context.clip = rect;
     context.palette.setColor(QPalette::Text, Qt::black);
     document.documentLayout()->draw(&painter, context);
   }
-  // The text layer next, beneath all of the page's ink.
-  for (std::size_t i = first; i < end; ++i)
-    PaintPrintedText(canvas, lines[i].block, lines[i].line, lines[i].offset);
-  PrintedInk ink;
-  for (std::size_t i = first; i < end; ++i)
-    PaintPrintedLine(canvas, lines[i].block, lines[i].line, Qt::black, ink, lines[i].offset);
-  // Halfway between the printable area's corner and the page area's.
-  ink.Paint(canvas, QPointF(-area.left() / 2.0, top - area.top() / 2.0));
+  for (std::size_t i = page.first; i < page.end; ++i) inks[i].Paint(canvas, faces);
   // Half a pixel inside the page's lines, so that the next page's first rule stays out.
   DrawParagraphRules(canvas, document,
                      QRectF(0, top, area.width(), std::max<qreal>(bottom - top - 0.5, 0.5)),
                      Qt::black);
   canvas.restore();
-  return end;
 }
 
 int FootHeight(TPrinter& printer) {
@@ -185,18 +191,28 @@ void PrintDocument(TPrinter& printer, const TextModel& model, const TRect& rect)
   document->setDocumentMargin(0);
   document->setTextWidth(area.width());
   const std::vector<PrintedLine> lines = LinesOf(*document, model);
+  const std::vector<Page> pages = PagesOf(lines, area, model.Length());
 
-  const int max_len = model.Length();
-  std::size_t next = 0;
-  for (int page = 1;; ++page) {
-    next = PrintPage(*printer.Canvas(), *printer.Handle(), *document, lines, next, area);
-    PrintPageNumber(*printer.Canvas(), printer.Handle(), page, foot);
-    const int last_char = next < lines.size() ? lines[next].first : max_len;
+  // Every glyph of the job is placed before the first page is painted: the print faces are
+  // built once, from all of them.
+  PrintFaceSet faces;
+  std::vector<PrintedLineInk> inks;
+  inks.reserve(lines.size());
+  for (const PrintedLine& line : lines)
+    inks.emplace_back(faces, line.block, line.line, Qt::black, line.offset);
+  std::vector<PrintedLineInk> numbers;
+  for (std::size_t page = 0; page < pages.size(); ++page)
+    numbers.push_back(PlacePageNumber(faces, printer.Handle(), static_cast<int>(page + 1), foot));
+  faces.Register();
+
+  for (std::size_t page = 0; page < pages.size(); ++page) {
+    if (page > 0) printer.NewPage();
+    PrintPage(*printer.Canvas(), *printer.Handle(), *document, lines, inks, faces, pages[page],
+              area);
+    numbers[page].Paint(*printer.Canvas(), faces);
     // The window repaints while the job is built; input waits for the hand-over, where a
     // print asked for meanwhile is refused and its message box does not hold this job up.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    if (last_char >= max_len) break;
-    printer.NewPage();
   }
 }
 

@@ -36,6 +36,33 @@ using testing_support::Words;
 
 namespace {
 
+// Page page of pdf as a grey picture at dpi, or a null picture when it could not be made.
+QImage RenderedPage(const QString& pdf, int page, int dpi) {
+  const QString base = content::TempFile(QStringLiteral("rendered"));
+  QProcess render;
+  render.start(QStringLiteral("pdftoppm"),
+               {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
+                QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-f"),
+                QString::number(page), QStringLiteral("-l"), QString::number(page), pdf, base});
+  if (!render.waitForFinished(60000)) return {};
+  return QImage(base + QStringLiteral(".png"));
+}
+
+// The first and the last row of picture inked between two columns and two rows (pixels); the
+// first is -1 where nothing is inked.
+std::pair<int, int> InkedRows(const QImage& picture, int from_column, int to_column, int from_row,
+                              int to_row) {
+  int first = -1, last = -1;
+  for (int y = std::max(0, from_row); y <= std::min(to_row, picture.height() - 1); ++y)
+    for (int x = std::max(0, from_column); x <= std::min(to_column, picture.width() - 1); ++x)
+      if (qGray(picture.pixel(x, y)) < 128) {
+        if (first < 0) first = y;
+        last = y;
+        break;
+      }
+  return {first, last};
+}
+
 void LoadChapter(int n) {
   content::InflateChapter(n);
   bookf->RichEdit1->Lines()->LoadFromFile(content::ChapterFile());
@@ -254,11 +281,17 @@ TEST_F(Printing, ALongChapterFillsItsPagesInsideTheSheetWithoutAnEmptyLastPage) 
       x1 = std::max(x1, v[2].toDouble());
       y1 = std::max(y1, v[3].toDouble());
     }
-    // A word's box reaches a point or two past its ink, which the page's area holds.
+    // A word's box reaches a point or two past its ink across, which the page's area holds; up
+    // and down its box reaches as far as its face's tallest letters, so there the ink is
+    // looked at (at 72 dpi, a pixel a point).
     EXPECT_GE(x0, left - 3) << "page " << page;
-    EXPECT_GE(y0, top - 1) << "page " << page;
     EXPECT_LE(x1, sheet.width() + 2) << "page " << page;
-    EXPECT_LE(y1, sheet.height()) << "page " << page;
+    const QImage picture = RenderedPage(pdf, page, 72);
+    ASSERT_FALSE(picture.isNull()) << "pdftoppm made no picture";
+    const auto [ink_top, ink_bottom] =
+        InkedRows(picture, 0, picture.width() - 1, 0, picture.height() - 1);
+    EXPECT_GE(ink_top, top - 1) << "page " << page;
+    EXPECT_LE(ink_bottom, sheet.height()) << "page " << page;
     std::printf(
         "page %d of %d: text within (%.1f, %.1f)-(%.1f, %.1f) pt on a %.0f x %.0f pt sheet\n", page,
         pages, x0, y0, x1, y1, sheet.width(), sheet.height());
@@ -268,8 +301,8 @@ TEST_F(Printing, ALongChapterFillsItsPagesInsideTheSheetWithoutAnEmptyLastPage) 
               printer->PrintableArea().height());
 }
 
-// A note's mark is raised and small in print as in the view: its box ends above the middle of
-// the word it follows, as printed on the same line.
+// A note's mark is raised and small in print as in the view: its ink is shorter than the word's
+// it follows and ends above the word's middle, on the same line.
 TEST_F(Printing, ANotesMarkIsPrintedRaised) {
   const QString file = content::TempFile(QStringLiteral("mark.rtf"));
   content::EnsureTempDir();
@@ -290,7 +323,7 @@ TEST_F(Printing, ANotesMarkIsPrintedRaised) {
     const QRectF r(QPointF(v[0].toDouble(), v[1].toDouble()),
                    QPointF(v[2].toDouble(), v[3].toDouble()));
     const QString text = QStringList(v.mid(4)).join(u' ');
-    // The page's number stands at the foot; the boxes' text is in the page's order.
+    // The page's number stands at the foot.
     if (r.top() > 200) continue;
     if (text.contains(QChar(0x0667)))
       mark = r;
@@ -299,8 +332,23 @@ TEST_F(Printing, ANotesMarkIsPrintedRaised) {
   }
   ASSERT_FALSE(mark.isNull()) << "the mark has no text in the PDF";
   ASSERT_FALSE(word.isNull());
-  EXPECT_LT(mark.height(), word.height()) << "the mark is not small";
-  EXPECT_LT(mark.bottom(), word.center().y()) << "the mark sits on the baseline";
+  // A reader may take the mark with its word as one, the mark at the word's left end: the
+  // mark's own columns are what the word leaves.
+  if (mark.width() > word.width()) mark.setRight(mark.right() - word.width());
+  // At 288 dpi, four pixels a point; the line's rows are the word's box's.
+  const QImage picture = RenderedPage(pdf, 1, 288);
+  ASSERT_FALSE(picture.isNull()) << "pdftoppm made no picture";
+  const auto ink = [&](const QRectF& columns) {
+    return InkedRows(picture, static_cast<int>(columns.left() * 4) + 1,
+                     static_cast<int>(columns.right() * 4) - 1, static_cast<int>(word.top() * 4),
+                     static_cast<int>(word.bottom() * 4));
+  };
+  const auto [mark_top, mark_bottom] = ink(mark);
+  const auto [word_top, word_bottom] = ink(word);
+  ASSERT_GE(mark_top, 0) << "the mark inks nothing";
+  ASSERT_GE(word_top, 0);
+  EXPECT_LT(mark_bottom - mark_top, word_bottom - word_top) << "the mark is not small";
+  EXPECT_LT(mark_bottom, (word_top + word_bottom) / 2) << "the mark sits on the baseline";
 }
 
 // A table's cells print where the view lays them out, below the paragraph before the table and

@@ -20,9 +20,9 @@
 #include "content/TempDir.h"
 #include "forms/book.h"
 #include "platform/controls/RichEdit.h"
+#include "platform/print/PrintFaceSet.h"
+#include "platform/print/PrintedText.h"
 #include "platform/richview/DocumentBuilder.h"
-#include "platform/richview/PrintedLine.h"
-#include "platform/richview/VisualOrder.h"
 #include "tests/print/PrintFixtures.h"
 #include "tests/print/Spooler.h"
 #include "tests/support/FixtureBook.h"
@@ -240,14 +240,13 @@ QImage PaintedPage(QTextDocument& document, bool as_printed, const QString& pdf)
       context.palette.setColor(QPalette::Text, Qt::black);
       document.documentLayout()->draw(&painter, context);
     } else {
+      platform::PrintFaceSet faces;
+      std::vector<platform::PrintedLineInk> lines;
       for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         for (int line = 0; line < block.layout()->lineCount(); ++line)
-          platform::PaintPrintedText(painter, block, line);
-      platform::PrintedInk ink;
-      for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-        for (int line = 0; line < block.layout()->lineCount(); ++line)
-          platform::PaintPrintedLine(painter, block, line, Qt::black, ink);
-      ink.Paint(painter, QPointF());
+          lines.emplace_back(faces, block, line, Qt::black);
+      faces.Register();
+      for (const platform::PrintedLineInk& line : lines) line.Paint(painter, faces);
     }
   }
   QProcess render;
@@ -261,8 +260,7 @@ QImage PaintedPage(QTextDocument& document, bool as_printed, const QString& pdf)
 }  // namespace
 
 // The printed page shows the same ink as the document's own layout, through the PDF writer: the
-// silent copies draw the book face's glyphs unchanged, and the text beneath them is the paper's
-// colour.
+// print faces draw the book face's glyphs unchanged, each where the layout put it.
 TEST(PrintedPage, LooksAsTheDocumentsOwnLayoutPaintsIt) {
   testing_support::CreateWindowSet();
   ScopedTempDir dir;
@@ -288,39 +286,3 @@ TEST(PrintedPage, LooksAsTheDocumentsOwnLayoutPaintsIt) {
   EXPECT_GT(inked, 500) << "the comparison saw no ink";
   EXPECT_LT(differing, inked / 100) << differing << " of " << inked << " inked pixels differ";
 }
-
-namespace {
-
-struct OrderCase {
-  const char* name;
-  QString word;
-  bool rtl_line;
-  QString visual;
-};
-
-class VisualOrderTable : public testing::TestWithParam<OrderCase> {};
-
-}  // namespace
-
-TEST_P(VisualOrderTable, SetsTheCharactersAsTheLineShowsThem) {
-  const OrderCase& c = GetParam();
-  EXPECT_EQ(platform::VisualOrder(c.word, c.rtl_line), c.visual);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, VisualOrderTable,
-    testing::Values(
-        OrderCase{"ArabicWordReversed", QStringLiteral("كتاب"), true, QStringLiteral("باتك")},
-        // A mark stays with its letter, after it in reading order, before it from the left.
-        OrderCase{"MarkGoesWithItsLetter", QStringLiteral("قطّة"), true, QStringLiteral("ةّطق")},
-        OrderCase{"DigitsKeepTheirOrder", QStringLiteral("1925"), true, QStringLiteral("1925")},
-        OrderCase{"TrailingCommaGoesLeft", QStringLiteral("1960،"), true, QStringLiteral("،1960")},
-        OrderCase{"NumberInsideArabic", QStringLiteral("سنة1925م"), true,
-                  QStringLiteral("م1925ةنس")},
-        OrderCase{"QuotedWord", QStringLiteral("«انتهى»."), true, QStringLiteral(".»ىهتنا«")},
-        OrderCase{"LatinInRightToLeftLine", QStringLiteral("Dar"), true, QStringLiteral("Dar")},
-        OrderCase{"ArabicInLeftToRightLine", QStringLiteral("كتاب"), false, QStringLiteral("باتك")},
-        OrderCase{"LatinInLeftToRightLine", QStringLiteral("al-Kutub,"), false,
-                  QStringLiteral("al-Kutub,")},
-        OrderCase{"Empty", QString(), true, QString()}),
-    [](const testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });

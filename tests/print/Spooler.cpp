@@ -201,8 +201,10 @@ QStringList Spooler::WordBoxes(const QString& pdf, int page) {
   QStringList boxes;
   for (auto it = word.globalMatch(html); it.hasNext();) {
     const QRegularExpressionMatch m = it.next();
+    // A printed letter may carry its presentation form, which folds back into the letter.
     boxes << QStringLiteral("%1 %2 %3 %4 %5")
-                 .arg(m.captured(1), m.captured(2), m.captured(3), m.captured(4), m.captured(5));
+                 .arg(m.captured(1), m.captured(2), m.captured(3), m.captured(4),
+                      m.captured(5).normalized(QString::NormalizationForm_KC));
   }
   return boxes;
 }
