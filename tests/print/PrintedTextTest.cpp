@@ -5,10 +5,12 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -97,17 +99,34 @@ class PrintedText : public testing::TestWithParam<Chapter> {
     if (bookf->Visible()) bookf->Close();
   }
 
-  // Loads the chapter into the reader; returns its words as rtftext gives them.
+  // Loads the chapter into the reader; returns its words as rtftext gives them. A chapter of
+  // the book is also made into a PDF by LibreOffice, whose size is kept.
   QStringList Load(const Chapter& c) {
     QString file = testing_support::DataPath(QStringLiteral("print/") + c.file);
     if (c.number > 0) {
       content::InflateChapter(c.number);
       file = content::ChapterFile();
+      writer_pdf_bytes_ = WriterPdfBytes(file);
     }
     bookf->RichEdit1->Lines()->LoadFromFile(file);
     const QStringList words = RtfTextWords(file);
     if (c.number > 0) content::DeleteTempFile(file);
     return words;
+  }
+
+  // The size of the PDF LibreOffice makes of rtf, or 0 when it made none.
+  static qint64 WriterPdfBytes(const QString& rtf) {
+    QTemporaryDir dir;
+    QProcess soffice;
+    // A profile of its own, so that a LibreOffice the user has open is left alone.
+    soffice.start(QStringLiteral("soffice"),
+                  {QStringLiteral("--headless"),
+                   QStringLiteral("-env:UserInstallation=file://") + dir.filePath("profile"),
+                   QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                   QStringLiteral("--outdir"), dir.path(), rtf});
+    if (!soffice.waitForFinished(120000)) return 0;
+    return QFileInfo(dir.filePath(QFileInfo(rtf).completeBaseName() + QStringLiteral(".pdf")))
+        .size();
   }
 
   QString Print() {
@@ -126,6 +145,7 @@ class PrintedText : public testing::TestWithParam<Chapter> {
 
   static ScopedTempDir* temp_;
   RecordingSink boxes_;
+  qint64 writer_pdf_bytes_ = 0;
 };
 
 ScopedTempDir* PrintedText::temp_ = nullptr;
@@ -161,6 +181,14 @@ TEST_P(PrintedText, GivesBackTheChaptersWordsInReadingOrder) {
     EXPECT_EQ(printed, expected);
   } else {
     EXPECT_GE(in_order, c.in_order * expected.size());
+    // The printed chapter is no more than three times the size of the PDF a word processor
+    // makes of the same text.
+    ASSERT_GT(writer_pdf_bytes_, 0) << "LibreOffice made no PDF";
+    const qint64 bytes = QFileInfo(pdf).size();
+    std::printf("%s: the printed PDF is %lld bytes, LibreOffice's %lld (%.2fx)\n", c.name,
+                static_cast<long long>(bytes), static_cast<long long>(writer_pdf_bytes_),
+                static_cast<double>(bytes) / static_cast<double>(writer_pdf_bytes_));
+    EXPECT_LE(bytes, 3 * writer_pdf_bytes_);
   }
 
   if (!c.pages) return;
@@ -176,10 +204,13 @@ TEST_P(PrintedText, GivesBackTheChaptersWordsInReadingOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Chapters, PrintedText,
+    // In chapter three two note marks (a Latin digit straight after an Arabic word, one word to
+    // rtftext) come back as words of their own: the PDF reader takes such a digit apart from
+    // the word. Every other word comes back, in order.
     testing::Values(Chapter{"LettersInEveryForm", 0, "letters.rtf", nullptr, 1.0, false},
-                    Chapter{"ChapterOne", 1, nullptr, "chapter1.pages", 0.99, true},
-                    Chapter{"ChapterTwo", 2, nullptr, "chapter2.pages", 0.99, false},
-                    Chapter{"ChapterThree", 3, nullptr, "chapter3.pages", 0.99, false}),
+                    Chapter{"ChapterOne", 1, nullptr, "chapter1.pages", 1.0, true},
+                    Chapter{"ChapterTwo", 2, nullptr, "chapter2.pages", 1.0, false},
+                    Chapter{"ChapterThree", 3, nullptr, "chapter3.pages", 0.9994, false}),
     [](const testing::TestParamInfo<Chapter>& info) { return std::string(info.param.name); });
 
 namespace {
