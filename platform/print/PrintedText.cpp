@@ -383,6 +383,9 @@ void PrintedLineInk::Place(PrintFaceSet& faces) {
     const int high = static_cast<int>(std::max<qreal>(0, units + 0.15 * em));
     p.glyph.advance = static_cast<int>(std::clamp<qreal>(units + 0.04 * em, low, high));
     word.push_back({p.font, p.glyph, low, high});
+    for (const PrintGlyph::Part& part : p.glyph.parts)
+      drawn_.push_back(
+          {part.glyph, p.at + QPointF(part.dx, -part.dy) * pixel_size / em, part.scale / 1000.0});
     if (!next_in_word) place_word(i + 1);
   }
   pending_.clear();

@@ -27,6 +27,16 @@ class PrintedLineInk {
   // Paints the line's highlights, then its glyphs, once faces has been registered.
   void Paint(QPainter& painter, const PrintFaceSet& faces) const;
 
+  // A glyph of the layout as the print faces draw it: its id in its source face, where its
+  // origin stands on the page (pixels) and how much smaller it is drawn than the layout's size
+  // for its face. The runs printed as they are are not among them.
+  struct Drawn {
+    quint32 glyph;
+    QPointF at;
+    qreal scale;
+  };
+  const std::vector<Drawn>& DrawnGlyphs() const { return drawn_; }
+
  private:
   struct Glyph {
     PrintPlacement placement;
@@ -64,6 +74,7 @@ class PrintedLineInk {
   void Place(PrintFaceSet& faces);
 
   std::vector<Pending> pending_;
+  std::vector<Drawn> drawn_;
   int word_ = 0;
 
   // The size every glyph of the line is drawn at, smaller or larger ones scaled to it, so that a

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -316,4 +318,80 @@ TEST(PrintedPage, LooksAsTheDocumentsOwnLayoutPaintsIt) {
   }
   EXPECT_GT(inked, 500) << "the comparison saw no ink";
   EXPECT_LT(differing, inked / 100) << differing << " of " << inked << " inked pixels differ";
+}
+
+namespace {
+
+struct LaidOutGlyph {
+  quint32 glyph;
+  QPointF at;
+};
+
+// The glyphs of every line of document that ink something, where its layout sets them.
+std::vector<LaidOutGlyph> InkingGlyphs(const QTextDocument& document) {
+  std::vector<LaidOutGlyph> glyphs;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    const QTextLayout* layout = block.layout();
+    for (int n = 0; n < layout->lineCount(); ++n)
+      for (const QGlyphRun& run : layout->lineAt(n).glyphRuns()) {
+        const QList<quint32> ids = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype k = 0; k < ids.size(); ++k)
+          if (!run.rawFont().pathForGlyph(ids[k]).isEmpty())
+            glyphs.push_back({ids[k], layout->position() + positions[k]});
+      }
+  }
+  return glyphs;
+}
+
+}  // namespace
+
+// Every glyph of the book's chapters that inks something is drawn by the print faces, once,
+// where the layout sets it across its line: the print faces take Qt's own glyphs, so nothing of
+// the shaping is done twice.
+TEST(PrintedPage, DrawsEveryGlyphOfTheBookWhereTheLayoutSetsIt) {
+  testing_support::CreateWindowSet();
+  ScopedTempDir dir;
+  for (int chapter = 1; chapter <= 3; ++chapter) {
+    content::InflateChapter(chapter);
+    const QString file = content::ChapterFile();
+    bookf->RichEdit1->Lines()->LoadFromFile(file);
+    content::DeleteTempFile(file);
+    std::unique_ptr<QTextDocument> document =
+        platform::BuildTextDocument(bookf->RichEdit1->Model());
+    QPdfWriter writer(dir.File("layout.pdf"));
+    writer.setResolution(600);
+    document->documentLayout()->setPaintDevice(&writer);
+    document->setDocumentMargin(0);
+    document->setTextWidth(writer.width());
+    // The whole document laid out, not only as far as asked.
+    document->documentLayout()->documentSize();
+    std::vector<LaidOutGlyph> laid = InkingGlyphs(*document);
+
+    platform::PrintFaceSet faces;
+    std::vector<LaidOutGlyph> drawn;
+    int smaller = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+      for (int n = 0; n < block.layout()->lineCount(); ++n) {
+        const platform::PrintedLineInk line(faces, block, n, Qt::black);
+        for (const platform::PrintedLineInk::Drawn& glyph : line.DrawnGlyphs()) {
+          drawn.push_back({glyph.glyph, glyph.at});
+          if (glyph.scale < 0.99) ++smaller;
+        }
+      }
+    // A note's mark is drawn raised, so glyphs are matched by id and place across alone.
+    const auto by_place = [](const LaidOutGlyph& a, const LaidOutGlyph& b) {
+      return std::make_pair(a.glyph, a.at.x()) < std::make_pair(b.glyph, b.at.x());
+    };
+    ASSERT_EQ(drawn.size(), laid.size()) << "chapter " << chapter;
+    std::sort(laid.begin(), laid.end(), by_place);
+    std::sort(drawn.begin(), drawn.end(), by_place);
+    int moved = 0;
+    for (std::size_t i = 0; i < laid.size(); ++i)
+      if (drawn[i].glyph != laid[i].glyph || std::abs(drawn[i].at.x() - laid[i].at.x()) > 0.5)
+        ++moved;
+    EXPECT_EQ(moved, 0) << "chapter " << chapter << ": of " << laid.size() << " glyphs";
+    std::printf("chapter %d: %zu glyphs drawn where the layout sets them, %d smaller\n", chapter,
+                laid.size(), smaller);
+  }
 }
