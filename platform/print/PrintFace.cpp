@@ -56,7 +56,6 @@ class SourceGlyphs {
     count_ = U16(tables.maxp, 4);
     long_offsets_ = static_cast<qint16>(U16(tables.head, 50)) == 1;
   }
-  int Count() const { return count_; }
   QByteArray Record(quint16 glyph) const {
     if (glyph >= count_) return {};
     quint32 from, to;

@@ -26,7 +26,7 @@ struct PrintGlyph {
 
 // The TrueType tables of a face the printed page draws from, as the toolkit reads them.
 struct SourceTables {
-  QByteArray head, hhea, maxp, loca, glyf, os2, prep, gasp;
+  QByteArray head, hhea, maxp, loca, glyf;
   // Whether the tables make a face with TrueType outlines that a print face can be built from.
   bool Usable() const;
   int UnitsPerEm() const;

@@ -7,6 +7,8 @@
 #include <map>
 #include <set>
 
+#include "platform/print/PresentationForm.h"
+
 namespace platform {
 
 namespace {
@@ -43,68 +45,6 @@ struct Cluster {
   std::vector<char32_t> chars;
   std::vector<int> glyphs;
 };
-
-enum Form { kIsolated, kInitial, kMedial, kFinal };
-
-// The form a letter of a cursive script takes beside its neighbours in text (marks between are
-// passed over).
-Form JoiningForm(const QString& text, int at) {
-  const QChar::JoiningType type = text[at].joiningType();
-  const auto neighbour = [&](int step) {
-    for (int i = at + step; i >= 0 && i < text.size(); i += step)
-      if (text[i].joiningType() != QChar::Joining_Transparent) return text[i].joiningType();
-    return QChar::Joining_None;
-  };
-  const auto joins_left_side = [](QChar::JoiningType t) {
-    return t == QChar::Joining_Dual || t == QChar::Joining_Left || t == QChar::Joining_Causing;
-  };
-  const auto joins_right_side = [](QChar::JoiningType t) {
-    return t == QChar::Joining_Dual || t == QChar::Joining_Right || t == QChar::Joining_Causing;
-  };
-  const bool before = joins_right_side(type) && joins_left_side(neighbour(-1));
-  const bool after = joins_left_side(type) && joins_right_side(neighbour(1));
-  return before ? (after ? kMedial : kFinal) : (after ? kInitial : kIsolated);
-}
-
-// The character a glyph of one letter stands for: the letter's presentation form where its
-// script joins letters, so that each form of a letter has a character of its own (a reader of
-// the printed file folds them back into the letter); the letter itself elsewhere.
-char32_t CharacterFor(const QString& text, int at, char32_t letter) {
-  static const std::map<std::pair<char32_t, int>, char32_t> forms = [] {
-    std::map<std::pair<char32_t, int>, char32_t> table;
-    const auto add = [&](char32_t from, char32_t to) {
-      for (char32_t code = from; code <= to; ++code) {
-        const QString base = QChar::decomposition(code);
-        if (base.size() != 1) continue;
-        int form;
-        switch (QChar::decompositionTag(code)) {
-          case QChar::Isolated:
-            form = kIsolated;
-            break;
-          case QChar::Initial:
-            form = kInitial;
-            break;
-          case QChar::Medial:
-            form = kMedial;
-            break;
-          case QChar::Final:
-            form = kFinal;
-            break;
-          default:
-            continue;
-        }
-        table.emplace(std::make_pair(char32_t{base[0].unicode()}, form), code);
-      }
-    };
-    add(0xFB50, 0xFDFF);
-    add(0xFE70, 0xFEFF);
-    return table;
-  }();
-  if (letter > 0xFFFF || QChar(static_cast<char16_t>(letter)).joiningType() == QChar::Joining_None)
-    return letter;
-  const auto found = forms.find({letter, JoiningForm(text, at)});
-  return found == forms.end() ? letter : found->second;
-}
 
 // The view sets raised text half its face's height above the baseline and lowered text a sixth
 // of it below; the layout's glyph runs leave that to whoever paints them.
@@ -279,7 +219,7 @@ void PrintedLineInk::CollectRange(PrintFaceSet& faces, const QTextLine& line, co
         const LaidGlyph& glyph = laid[static_cast<std::size_t>(letters[c])];
         PrintGlyph print;
         print.parts.push_back(part(glyph, glyph.position.x()));
-        print.code = CharacterFor(text, cluster.where[c], cluster.chars[c]);
+        print.code = PresentationForm(text, cluster.where[c], cluster.chars[c]);
         if (print.code != cluster.chars[c]) print.alternative = cluster.chars[c];
         pending_.push_back({first.font, print, at + QPointF(glyph.position.x(), 0),
                             at.x() + glyph.position.x(), line_size_, glyph.advance, words[k],
@@ -307,7 +247,7 @@ void PrintedLineInk::CollectRange(PrintFaceSet& faces, const QTextLine& line, co
       const LaidGlyph& glyph = laid[static_cast<std::size_t>(g)];
       if (faces.SourceOf(glyph.font) == source) carrier.parts.push_back(part(glyph, left));
     }
-    carrier.code = CharacterFor(text, cluster.first, cluster.chars.front());
+    carrier.code = PresentationForm(text, cluster.first, cluster.chars.front());
     if (carrier.code != cluster.chars.front()) carrier.alternative = cluster.chars.front();
     pending_.push_back({first.font, carrier, at + QPointF(left, 0), at.x() + left, line_size_,
                         right - left, words[k], colour});

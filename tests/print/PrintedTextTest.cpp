@@ -24,6 +24,7 @@
 #include "content/TempDir.h"
 #include "forms/book.h"
 #include "platform/controls/RichEdit.h"
+#include "platform/print/PresentationForm.h"
 #include "platform/print/PrintFaceSet.h"
 #include "platform/print/PrintedText.h"
 #include "platform/richview/DocumentBuilder.h"
@@ -395,3 +396,36 @@ TEST(PrintedPage, DrawsEveryGlyphOfTheBookWhereTheLayoutSetsIt) {
                 laid.size(), smaller);
   }
 }
+
+namespace {
+
+struct FormCase {
+  const char* name;
+  QString text;
+  int at;
+  char32_t printed;
+};
+
+class PresentationFormTable : public testing::TestWithParam<FormCase> {};
+
+}  // namespace
+
+TEST_P(PresentationFormTable, GivesEachFormOfALetterItsOwnCharacter) {
+  const FormCase& c = GetParam();
+  EXPECT_EQ(platform::PresentationForm(c.text, c.at, c.text[c.at].unicode()), c.printed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PresentationFormTable,
+    testing::Values(FormCase{"Initial", QStringLiteral("بيت"), 0, 0xFE91},
+                    FormCase{"Medial", QStringLiteral("بيت"), 1, 0xFEF4},
+                    FormCase{"Final", QStringLiteral("بيت"), 2, 0xFE96},
+                    FormCase{"Isolated", QStringLiteral("ب"), 0, 0xFE8F},
+                    // Dal joins only the letter before it, so the alef after it stands alone.
+                    FormCase{"AfterARightJoiner", QStringLiteral("دار"), 1, 0xFE8D},
+                    FormCase{"RightJoinerAlone", QStringLiteral("دار"), 0, 0xFEA9},
+                    // A mark between two letters leaves them joined.
+                    FormCase{"AcrossAMark", QStringLiteral("بَت"), 0, 0xFE91},
+                    FormCase{"LatinLetterStays", QStringLiteral("ab"), 0, U'a'},
+                    FormCase{"DigitStays", QStringLiteral("1٢"), 1, 0x0662}),
+    [](const testing::TestParamInfo<FormCase>& info) { return std::string(info.param.name); });
