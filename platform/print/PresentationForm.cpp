@@ -1,5 +1,7 @@
 #include "platform/print/PresentationForm.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <utility>
 
@@ -7,6 +9,7 @@ namespace platform {
 
 namespace {
 
+// In the order of the decomposition tags below.
 enum Form { kIsolated, kInitial, kMedial, kFinal };
 
 // The form a letter of a cursive script takes beside its neighbours in text (marks between are
@@ -38,24 +41,14 @@ char32_t PresentationForm(const QString& text, int at, char32_t letter) {
       for (char32_t code = from; code <= to; ++code) {
         const QString base = QChar::decomposition(code);
         if (base.size() != 1) continue;
-        int form;
-        switch (QChar::decompositionTag(code)) {
-          case QChar::Isolated:
-            form = kIsolated;
-            break;
-          case QChar::Initial:
-            form = kInitial;
-            break;
-          case QChar::Medial:
-            form = kMedial;
-            break;
-          case QChar::Final:
-            form = kFinal;
-            break;
-          default:
-            continue;
-        }
-        table.emplace(std::make_pair(char32_t{base[0].unicode()}, form), code);
+        const QChar::Decomposition tag = QChar::decompositionTag(code);
+        const QChar::Decomposition tags[] = {QChar::Isolated, QChar::Initial, QChar::Medial,
+                                             QChar::Final};
+        const auto form = std::find(std::begin(tags), std::end(tags), tag);
+        if (form == std::end(tags)) continue;
+        table.emplace(
+            std::make_pair(char32_t{base[0].unicode()}, static_cast<int>(form - std::begin(tags))),
+            code);
       }
     };
     add(0xFB50, 0xFDFF);
