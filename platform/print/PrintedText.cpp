@@ -219,8 +219,8 @@ void PrintedLineInk::CollectRange(PrintFaceSet& faces, const QTextLine& line, co
         const LaidGlyph& glyph = laid[static_cast<std::size_t>(letters[c])];
         PrintGlyph print;
         print.parts.push_back(part(glyph, glyph.position.x()));
-        print.code = PresentationForm(text, cluster.where[c], cluster.chars[c]);
-        if (print.code != cluster.chars[c]) print.alternative = cluster.chars[c];
+        print.code = cluster.chars[c];
+        print.alternative = PresentationForm(text, cluster.where[c], cluster.chars[c]);
         pending_.push_back({first.font, print, at + QPointF(glyph.position.x(), 0),
                             at.x() + glyph.position.x(), line_size_, glyph.advance, words[k],
                             colour});
@@ -247,8 +247,8 @@ void PrintedLineInk::CollectRange(PrintFaceSet& faces, const QTextLine& line, co
       const LaidGlyph& glyph = laid[static_cast<std::size_t>(g)];
       if (faces.SourceOf(glyph.font) == source) carrier.parts.push_back(part(glyph, left));
     }
-    carrier.code = PresentationForm(text, cluster.first, cluster.chars.front());
-    if (carrier.code != cluster.chars.front()) carrier.alternative = cluster.chars.front();
+    carrier.code = cluster.chars.front();
+    carrier.alternative = PresentationForm(text, cluster.first, cluster.chars.front());
     pending_.push_back({first.font, carrier, at + QPointF(left, 0), at.x() + left, line_size_,
                         right - left, words[k], colour});
     // The other characters just before the glyph from the left in a right-to-left run (a reader
