@@ -210,6 +210,9 @@ INSTANTIATE_TEST_SUITE_P(
     // In chapter three two note marks (a Latin digit straight after an Arabic word, one word to
     // rtftext) come back as words of their own: the PDF reader takes such a digit apart from
     // the word. Every other word comes back, in order.
+    // Two words of chapter three are note marks, a digit and a full stop after an Arabic word
+    // ("منه1."): the PDF reader, turning the line into reading order, sets the full stop and a
+    // space between the word and the digit, in LibreOffice's PDF of the chapter as in this one.
     testing::Values(Chapter{"LettersInEveryForm", 0, "letters.rtf", nullptr, 1.0, false},
                     Chapter{"ChapterOne", 1, nullptr, "chapter1.pages", 1.0, true},
                     Chapter{"ChapterTwo", 2, nullptr, "chapter2.pages", 1.0, false},
