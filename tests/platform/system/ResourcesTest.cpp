@@ -32,3 +32,22 @@ TEST(Resources, MissingResourceNamesTheAskedNameInItsMessage) {
   // The type is part of the identity.
   EXPECT_THROW(platform::TResourceStream("trial1", "txt"), platform::Exception);
 }
+
+TEST(Resources, ALookupSeesTheTableInstalledNowAndTheFirstOfTwoSameNames) {
+  ScopedResources outer;
+  outer.Add("TXT", "TEXT1", "outer");
+  ASSERT_NE(platform::FindResource("txt", "text1"), nullptr);
+  EXPECT_EQ(platform::FindResource("txt", "text1")->size, 5u);
+  {
+    // A table installed over the first one hides it, and adding to it is seen at once.
+    ScopedResources inner;
+    inner.Add("TXT", "TEXT1", "inner table");
+    inner.Add("TXT", "TEXT1", "a second entry of the same name");
+    EXPECT_EQ(platform::FindResource("txt", "text1")->size, 11u);
+    EXPECT_EQ(platform::FindResource("jpg", "image1"), nullptr);
+    inner.Add("JPG", "IMAGE1", "x");
+    EXPECT_NE(platform::FindResource("Jpg", "Image1"), nullptr);
+  }
+  EXPECT_EQ(platform::FindResource("txt", "text1")->size, 5u);
+  EXPECT_EQ(platform::FindResource("jpg", "image1"), nullptr);
+}
