@@ -18,6 +18,7 @@
 #include "platform/system/KeyboardLayout.h"
 #include "platform/system/Resources.h"
 #include "platform/system/WebEngineSetup.h"
+#include "platform/system/X11Ewmh.h"
 
 namespace platform {
 
@@ -47,6 +48,8 @@ void TApplication::Initialize() {
   QApplication::setApplicationName(QString::fromStdString(g_program_name));
   QGuiApplication::setDesktopFileName(QString::fromStdString(g_program_name));
   QApplication::setQuitOnLastWindowClosed(false);
+  // The window-manager hints' atoms are on their way while the windows are made.
+  ewmh::PrefetchAtoms();
   if (const ResourceEntry* icon =
           FindResource(QStringLiteral("ICON"), QStringLiteral("MAINICON"))) {
     // The icon is a PNG (the book's checks hold it so), read by the toolkit's own reader: with

@@ -1,7 +1,11 @@
 #include "platform/system/X11Ewmh.h"
 
+#include <xcb/xcb.h>
+
 #include <QGuiApplication>
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 // Xlib's macros (Status, Bool, None, ...) clash with Qt's names: it comes after every Qt header.
 #include <X11/Xatom.h>
@@ -10,13 +14,18 @@
 namespace platform::ewmh {
 namespace {
 
+QNativeInterface::QX11Application* X11() {
+  return qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+}
+
 Display* XDisplay() {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  auto* x11 = X11();
   return x11 ? x11->display() : nullptr;
 }
 
-// The atoms this unit uses, asked of the server in one request the first time any is needed:
-// one atom at a time, each would be a round trip of its own while the first window is mapped.
+// The atoms this unit uses, asked of the server in one go as soon as the toolkit's connection is
+// open (PrefetchAtoms) and read when one is first needed: by then the answers are in, so neither
+// the first window's mapping nor anything else waits a round trip for them.
 struct Atoms {
   Atom state = 0;
   Atom skip_taskbar = 0;
@@ -24,15 +33,41 @@ struct Atoms {
   Atom stacking = 0;
 };
 
+constexpr const char* kAtomNames[] = {"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR",
+                                      "_NET_WM_STATE_ABOVE", "_NET_CLIENT_LIST_STACKING"};
+constexpr int kAtomCount = 4;
+
+struct AtomRequests {
+  xcb_connection_t* on = nullptr;
+  xcb_intern_atom_cookie_t cookies[kAtomCount] = {};
+};
+
+AtomRequests g_requests;
+
+void SendAtomRequests(xcb_connection_t* connection) {
+  g_requests.on = connection;
+  for (int i = 0; i < kAtomCount; ++i)
+    g_requests.cookies[i] = xcb_intern_atom(
+        connection, 0, static_cast<uint16_t>(std::strlen(kAtomNames[i])), kAtomNames[i]);
+  xcb_flush(connection);
+}
+
 const Atoms& AtomsOf(Display* display) {
   static Display* interned_on = nullptr;
   static Atoms atoms;
   if (interned_on != display) {
-    char* names[] = {
-        const_cast<char*>("_NET_WM_STATE"), const_cast<char*>("_NET_WM_STATE_SKIP_TASKBAR"),
-        const_cast<char*>("_NET_WM_STATE_ABOVE"), const_cast<char*>("_NET_CLIENT_LIST_STACKING")};
-    Atom found[4] = {};
-    XInternAtoms(display, names, 4, False, found);
+    // The toolkit's Xlib display and its XCB connection are one connection to the server.
+    xcb_connection_t* connection = X11()->connection();
+    if (g_requests.on != connection) SendAtomRequests(connection);
+    Atom found[kAtomCount] = {};
+    for (int i = 0; i < kAtomCount; ++i) {
+      if (xcb_intern_atom_reply_t* reply =
+              xcb_intern_atom_reply(connection, g_requests.cookies[i], nullptr)) {
+        found[i] = reply->atom;
+        std::free(reply);
+      }
+    }
+    g_requests.on = nullptr;
     atoms = {found[0], found[1], found[2], found[3]};
     interned_on = display;
   }
@@ -68,6 +103,17 @@ void SendToRoot(Display* display, Window window, Atom type, long l0, long l1, lo
 }
 
 }  // namespace
+
+void PrefetchAtoms() {
+  auto* x11 = X11();
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (connection && g_requests.on != connection) SendAtomRequests(connection);
+}
+
+unsigned long StateAtom() {
+  Display* display = XDisplay();
+  return display ? AtomsOf(display).state : 0;
+}
 
 void WriteStatesBeforeMap(QWidget* window, const QList<State>& states) {
   Display* display = XDisplay();

@@ -3,20 +3,16 @@
 #include <xcb/xcb.h>
 
 #include <QCoreApplication>
-#include <QGuiApplication>
+
+#include "platform/system/X11Ewmh.h"
 
 namespace platform::ewmh {
 
 StateWatch::StateWatch(std::function<void(WId)> changed) : changed_(std::move(changed)) {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-  if (!connection) return;
-  static constexpr char kName[] = "_NET_WM_STATE";
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-      connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr);
-  if (!reply) return;
-  state_atom_ = reply->atom;
-  free(reply);
+  // The atom asked for at start-up with the others the window-manager hints use; none without
+  // an X display.
+  state_atom_ = static_cast<unsigned int>(StateAtom());
+  if (state_atom_ == 0) return;
   QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
