@@ -65,76 +65,61 @@ PrintFaceSet::Key PrintFaceSet::KeyOf(const PrintRequest& request) {
   return Key{SourceOf(request.source), std::move(parts), request.glyph.code};
 }
 
-int PrintFaceSet::Find(int face, const Key& key, const PrintRequest& request) const {
-  const auto found = placed_.find(key);
-  if (found == placed_.end()) return -1;
-  for (const auto& [advance, placement] : found->second)
-    if (placement.face == face && advance >= request.min_advance && advance <= request.max_advance)
-      return static_cast<int>(placement.glyph);
-  return -1;
-}
-
-PrintPlacement PrintFaceSet::Add(int face, const Key& key, const PrintGlyph& glyph) {
-  Face& target = faces_[static_cast<std::size_t>(face)];
-  target.glyphs.push_back(glyph);
-  if (glyph.code) target.codes.insert(glyph.code, true);
-  // Glyph 0 of a face inks nothing; its own glyphs follow in the order they were placed.
-  const PrintPlacement placement{face, static_cast<quint32>(target.glyphs.size())};
-  placed_[key].emplace_back(glyph.advance, placement);
-  return placement;
-}
-
-std::vector<PrintPlacement> PrintFaceSet::PlaceWord(const std::vector<PrintRequest>& word) {
-  std::vector<PrintPlacement> placements;
-  placements.reserve(word.size());
-  for (const PrintRequest& request : word) {
-    const Key key = KeyOf(request);
-    const int source = std::get<0>(key);
-    const bool latin = InLatinCode(request.glyph.code);
-    // The character the face would give the glyph, or 0 when it cannot take it.
-    const auto takes = [&](int face) -> char32_t {
-      const Face& f = faces_[static_cast<std::size_t>(face)];
-      if (f.source != source || f.latin != latin || f.glyphs.size() >= kMostGlyphs) return 0;
-      const char32_t code = request.glyph.code, other = request.glyph.alternative;
-      if (!f.codes.contains(code)) return code;
-      if (other && InLatinCode(other) == latin && !f.codes.contains(other)) return other;
-      return 0;
-    };
-    // A glyph already placed, in the face of the glyph before where it is there too; otherwise
-    // the first face that can take it.
-    PrintPlacement placement;
-    if (last_face_ >= 0) {
-      const int found = Find(last_face_, key, request);
-      if (found >= 0) placement = {last_face_, static_cast<quint32>(found)};
+int PrintFaceSet::Ask(const PrintRequest& request) {
+  const Key key = KeyOf(request);
+  std::vector<int>& alike = by_key_[key];
+  for (const int id : alike) {
+    Wanted& wanted = wanted_[static_cast<std::size_t>(id)];
+    if (wanted.glyph.advance >= request.min_advance &&
+        wanted.glyph.advance <= request.max_advance) {
+      ++wanted.uses;
+      return id;
     }
-    if (placement.face < 0) {
-      const auto found = placed_.find(key);
-      if (found != placed_.end())
-        for (const auto& [advance, at] : found->second)
-          if (advance >= request.min_advance && advance <= request.max_advance) {
-            placement = at;
-            break;
-          }
-    }
-    if (placement.face < 0) {
-      int face = 0;
-      char32_t code = 0;
-      while (face < static_cast<int>(faces_.size()) && !(code = takes(face))) ++face;
-      if (face == static_cast<int>(faces_.size())) {
-        faces_.push_back(Face{source, latin, {}, {}, {}, -1, {}});
-        code = request.glyph.code;
-      }
-      PrintGlyph glyph = request.glyph;
-      glyph.code = code;
-      placement = Add(face, key, glyph);
-    }
-    last_face_ = placement.face;
-    placements.push_back(placement);
   }
-  return placements;
+  const int id = static_cast<int>(wanted_.size());
+  wanted_.push_back({std::get<0>(key), InLatinCode(request.glyph.code), request.glyph, 1, {}});
+  alike.push_back(id);
+  return id;
+}
+
+void PrintFaceSet::Place(Wanted& wanted) {
+  const char32_t code = wanted.glyph.code, other = wanted.glyph.alternative;
+  // The character a face would give the glyph, or 0 when it cannot take it.
+  const auto takes = [&](const Face& f) -> char32_t {
+    if (f.source != wanted.source || f.latin != wanted.latin || f.glyphs.size() >= kMostGlyphs)
+      return 0;
+    if (!f.codes.contains(code)) return code;
+    if (other && InLatinCode(other) == wanted.latin && !f.codes.contains(other)) return other;
+    return 0;
+  };
+  std::size_t face = 0;
+  char32_t given = 0;
+  while (face < faces_.size() && !(given = takes(faces_[face]))) ++face;
+  if (face == faces_.size()) {
+    faces_.push_back(Face{wanted.source, wanted.latin, {}, {}, {}, -1, {}});
+    given = code;
+  }
+  Face& target = faces_[face];
+  PrintGlyph glyph = wanted.glyph;
+  glyph.code = given;
+  target.glyphs.push_back(glyph);
+  if (given) target.codes.insert(given, true);
+  // Glyph 0 of a face inks nothing; its own glyphs follow in the order they were placed.
+  wanted.placement = {static_cast<int>(face), static_cast<quint32>(target.glyphs.size())};
+}
+
+PrintPlacement PrintFaceSet::PlacementOf(int glyph) const {
+  if (glyph < 0 || glyph >= static_cast<int>(wanted_.size())) return {};
+  return wanted_[static_cast<std::size_t>(glyph)].placement;
 }
 
 void PrintFaceSet::Register() {
+  std::vector<int> order(wanted_.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return wanted_[static_cast<std::size_t>(a)].uses > wanted_[static_cast<std::size_t>(b)].uses;
+  });
+  for (const int id : order) Place(wanted_[static_cast<std::size_t>(id)]);
   // Names no other job of the program's has used, so that each job finds its own faces.
   static int jobs = 0;
   ++jobs;

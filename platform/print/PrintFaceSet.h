@@ -29,11 +29,12 @@ struct PrintRequest {
   int max_advance;
 };
 
-// The print faces of one job. Each glyph the job prints is placed in a face built from the face
-// the layout drew it in, in the first one whose character map does not yet give its character
-// to another glyph; equal glyphs share a place. Once every glyph is placed, Register builds the
-// faces and hands them to the toolkit, whose PDF writer then embeds each with its character map;
-// they are taken back when the set goes.
+// The print faces of one job. Every glyph the job prints is asked for first; equal glyphs whose
+// advances fit share one. Register then places each in a face built from the face the layout
+// drew it in, the most used first, in the first face whose character map does not yet give its
+// character to another glyph (so that most of a line's glyphs share the first faces, and the
+// printed file changes face seldom), builds the faces and hands them to the toolkit, whose PDF
+// writer embeds each with its character map; they are taken back when the set goes.
 class PrintFaceSet {
  public:
   PrintFaceSet() = default;
@@ -46,12 +47,14 @@ class PrintFaceSet {
   const SourceTables& TablesOf(const QRawFont& font);
   // Which source face font is a size of.
   int SourceOf(const QRawFont& font);
-  // Places the glyphs of one printed word in turn, each reusing an equal glyph already placed
-  // whose advance fits, and keeping to the face of the glyph before where it can: each change
-  // of face costs the printed file a new run of text.
-  std::vector<PrintPlacement> PlaceWord(const std::vector<PrintRequest>& word);
-  // Builds and registers the faces. Needs the GUI application object.
+  // Asks for a glyph: an equal glyph already asked for whose advance fits, or a new one. Returns
+  // its number, for PlacementOf once the faces are registered.
+  int Ask(const PrintRequest& request);
+  // Places the glyphs asked for, builds and registers the faces. Needs the GUI application
+  // object; nothing may be asked for afterwards.
   void Register();
+  // Where glyph number glyph was placed.
+  PrintPlacement PlacementOf(int glyph) const;
   // The face at pixel_size, once registered; an invalid font when the toolkit refused it.
   QRawFont Font(int face, qreal pixel_size) const;
   // How many faces the job has, and the bytes of one (for the tests).
@@ -68,17 +71,22 @@ class PrintFaceSet {
     int id = -1;
     QRawFont font;
   };
-  // The glyph in face equal to request's whose advance fits it, or -1.
-  int Find(int face, const Key& key, const PrintRequest& request) const;
-  PrintPlacement Add(int face, const Key& key, const PrintGlyph& glyph);
+  struct Wanted {
+    int source;
+    bool latin;
+    PrintGlyph glyph;
+    int uses;
+    PrintPlacement placement;
+  };
   Key KeyOf(const PrintRequest& request);
+  void Place(Wanted& wanted);
 
   std::deque<SourceTables> sources_;
   QHash<QByteArray, int> source_by_key_;
   std::vector<Face> faces_;
-  // The glyphs placed so far of each kind, with their advances.
-  std::map<Key, std::vector<std::pair<int, PrintPlacement>>> placed_;
-  int last_face_ = -1;
+  std::vector<Wanted> wanted_;
+  // The glyphs asked for of each kind.
+  std::map<Key, std::vector<int>> by_key_;
 };
 
 }  // namespace platform

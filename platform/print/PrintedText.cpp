@@ -299,15 +299,6 @@ void PrintedLineInk::Place(PrintFaceSet& faces) {
 
   // Each glyph's advance reaches about to where the next one of its word begins; the last one's
   // as far as its own ink's place.
-  std::vector<PrintRequest> word;
-  const auto place_word = [&](std::size_t end) {
-    const std::vector<PrintPlacement> placements = faces.PlaceWord(word);
-    for (std::size_t k = 0; k < placements.size(); ++k) {
-      const Pending& p = pending_[end - placements.size() + k];
-      glyphs_.push_back({placements[k], p.pixel_size, p.at, p.colour});
-    }
-    word.clear();
-  };
   glyphs_.reserve(pending_.size());
   for (std::size_t i = 0; i < pending_.size(); ++i) {
     Pending& p = pending_[i];
@@ -322,11 +313,10 @@ void PrintedLineInk::Place(PrintFaceSet& faces) {
     const int low = static_cast<int>(std::max<qreal>(0, units - 0.08 * em));
     const int high = static_cast<int>(std::max<qreal>(0, units + 0.15 * em));
     p.glyph.advance = static_cast<int>(std::clamp<qreal>(units + 0.04 * em, low, high));
-    word.push_back({p.font, p.glyph, low, high});
+    glyphs_.push_back({faces.Ask({p.font, p.glyph, low, high}), pixel_size, p.at, p.colour});
     for (const PrintGlyph::Part& part : p.glyph.parts)
       drawn_.push_back(
           {part.glyph, p.at + QPointF(part.dx, -part.dy) * pixel_size / em, part.scale / 1000.0});
-    if (!next_in_word) place_word(i + 1);
   }
   pending_.clear();
 }
@@ -342,16 +332,19 @@ void PrintedLineInk::Paint(QPainter& painter, const PrintFaceSet& faces) const {
   std::size_t i = 0;
   while (i < glyphs_.size()) {
     const Glyph& head = glyphs_[i];
+    const PrintPlacement first = faces.PlacementOf(head.id);
     std::size_t j = i;
     QList<quint32> ids;
     QList<QPointF> positions;
-    while (j < glyphs_.size() && glyphs_[j].placement.face == head.placement.face &&
-           glyphs_[j].pixel_size == head.pixel_size && glyphs_[j].colour == head.colour) {
-      ids << glyphs_[j].placement.glyph;
+    for (; j < glyphs_.size(); ++j) {
+      const PrintPlacement placement = faces.PlacementOf(glyphs_[j].id);
+      if (placement.face != first.face || glyphs_[j].pixel_size != head.pixel_size ||
+          glyphs_[j].colour != head.colour)
+        break;
+      ids << placement.glyph;
       positions << glyphs_[j].at;
-      ++j;
     }
-    const QRawFont font = faces.Font(head.placement.face, head.pixel_size);
+    const QRawFont font = faces.Font(first.face, head.pixel_size);
     if (font.isValid()) {
       QGlyphRun run;
       run.setRawFont(font);

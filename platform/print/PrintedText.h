@@ -39,7 +39,8 @@ class PrintedLineInk {
 
  private:
   struct Glyph {
-    PrintPlacement placement;
+    // Its number among the glyphs the job's faces were asked for.
+    int id;
     qreal pixel_size;
     QPointF at;
     QColor colour;
