@@ -10,6 +10,7 @@
 #include <future>
 #include <mutex>
 #include <optional>
+#include <system_error>
 
 #include "platform/base/Exception.h"
 
@@ -95,13 +96,18 @@ void DecodeJpegAhead(const unsigned char* data, std::size_t size) {
   const std::lock_guard lock(ahead.mutex);
   if (ahead.image.valid() || size == 0) return;
   ahead.bytes = QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-  ahead.image = std::async(std::launch::async, [bytes = ahead.bytes]() -> std::optional<QImage> {
-    QImage image;
-    if (!Decode(reinterpret_cast<const unsigned char*>(bytes.constData()),
-                static_cast<std::size_t>(bytes.size()), image))
-      return std::nullopt;
-    return image;
-  });
+  try {
+    ahead.image = std::async(std::launch::async, [bytes = ahead.bytes]() -> std::optional<QImage> {
+      QImage image;
+      if (!Decode(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                  static_cast<std::size_t>(bytes.size()), image))
+        return std::nullopt;
+      return image;
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: the picture is decoded when it is loaded, as any other.
+    ahead.bytes.clear();
+  }
 }
 
 QImage DecodeJpeg(const unsigned char* data, std::size_t size) {
