@@ -7,7 +7,7 @@ build_pkgs=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
   qt6-qpa-plugins libqt6opengl6-dev libgl-dev
-  zlib1g-dev libjpeg62-turbo-dev libx11-dev libcups2-dev
+  zlib1g-dev libjpeg62-turbo-dev libpng-dev libx11-dev libcups2-dev
   fonts-hosny-amiri fonts-dejavu-core fonts-noto-ui-core python3
 )
 test_pkgs=(

@@ -1,8 +1,6 @@
 #include "platform/core/Application.h"
 
 #include <QApplication>
-#include <QBuffer>
-#include <QImageReader>
 #include <QPixmap>
 #include <QTimer>
 #include <algorithm>
@@ -16,6 +14,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/ProcessEnd.h"
 #include "platform/system/KeyboardLayout.h"
+#include "platform/system/PngDecoder.h"
 #include "platform/system/Resources.h"
 #include "platform/system/WebEngineSetup.h"
 #include "platform/system/X11Ewmh.h"
@@ -52,14 +51,8 @@ void TApplication::Initialize() {
   ewmh::PrefetchAtoms();
   if (const ResourceEntry* icon =
           FindResource(QStringLiteral("ICON"), QStringLiteral("MAINICON"))) {
-    // The icon is a PNG (the book's checks hold it so), read by the toolkit's own reader: with
-    // its format named and no guessing, no image plug-in is loaded and asked first.
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(icon->data),
-                                               static_cast<qsizetype>(icon->size));
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer, "png");
-    reader.setAutoDetectImageFormat(false);
-    const QImage image = reader.read();
+    // The icon is a PNG (the book's checks hold it so).
+    const QImage image = DecodePng(icon->data, icon->size);
     if (!image.isNull()) icon_ = QIcon(QPixmap::fromImage(image));
   }
   if (!icon_.isNull()) QApplication::setWindowIcon(icon_);
