@@ -103,7 +103,7 @@ void PrintFaceSet::Place(Wanted& wanted) {
   PrintGlyph glyph = wanted.glyph;
   glyph.code = given;
   target.glyphs.push_back(glyph);
-  if (given) target.codes.insert(given, true);
+  if (given) target.codes.insert(given);
   // Glyph 0 of a face inks nothing; its own glyphs follow in the order they were placed.
   wanted.placement = {static_cast<int>(face), static_cast<quint32>(target.glyphs.size())};
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QRawFont>
+#include <QSet>
 #include <QString>
 #include <deque>
 #include <map>
@@ -57,7 +58,7 @@ class PrintFaceSet {
   PrintPlacement PlacementOf(int glyph) const;
   // The face at pixel_size, once registered; an invalid font when the toolkit refused it.
   QRawFont Font(int face, qreal pixel_size) const;
-  // How many faces the job has, and the bytes of one (for the tests).
+  // How many faces the job has.
   int FaceCount() const { return static_cast<int>(faces_.size()); }
 
  private:
@@ -66,7 +67,7 @@ class PrintFaceSet {
     int source;
     bool latin;
     std::vector<PrintGlyph> glyphs;
-    QHash<char32_t, bool> codes;
+    QSet<char32_t> codes;
     QString family;
     int id = -1;
     QRawFont font;
